@@ -1,0 +1,231 @@
+#pragma once
+// The engine: the running scene, the frame loop, time, timed calls, routines, physics,
+// stored settings, input and the platform services. One per program.
+//
+// Frame order (runFrame), the one place it is decided:
+//   1. time        advance scaled and unscaled time, count the frame
+//   2. loads       background scene loads make progress
+//   3. input       interface actions of this frame's input (buttons, sliders)
+//   4. start       before-first-frame hooks of components that have not had their first frame
+//   5. physics     as many fixed steps as the accumulated scaled time holds; each step runs
+//                  the physics-step hooks, then the physics world (which raises trigger,
+//                  contact and mover notices)
+//   6. frame       every-frame hooks
+//   7. timers      timed calls and routines that are due
+//   8. overlay     overlay draws (the renderer shows what they draw)
+//   9. end         delayed destructions due, destruction queue, scene switch, settings write
+
+#include "platform/Input.h"
+#include "platform/Registry.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace tg {
+
+class PhysicsWorld;
+struct SceneFile;
+
+struct EngineConfig {
+    std::filesystem::path scenesDir = "scenes";
+    std::filesystem::path dataDir;  // empty: settings stay in memory
+    std::uint64_t seed = 1;
+    float fixedStep = 0.02f;
+};
+
+/// A texture drawn over the picture this frame: name, rectangle (0..1 of the screen, origin
+/// bottom left: x, y, width, height) and tint.
+struct OverlayDraw {
+    std::string texture;
+    Vec4 rect{0, 0, 1, 1};
+    Vec4 color{1, 1, 1, 1};
+};
+
+/// A scene being loaded in the background. Progress runs from 0 to 1; while loaded and held
+/// back (allowActivation false) it stays at 0.9.
+class SceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& sceneName() const { return name_; }
+    bool allowActivation = true;
+
+private:
+    friend class Engine;
+    std::string name_;
+    float progress_ = 0.f;
+    int stage_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+    std::shared_ptr<SceneFile> file_;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this program (the newest one made).
+    static Engine& current();
+    static bool exists();
+
+    // ---- scenes ----
+    /// Loads a scene at once, replacing the running one. False (with a log line) on a bad name or file.
+    bool loadSceneNow(const std::string& name);
+    /// Asks for a scene switch; it happens at the end of this frame.
+    void loadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name);
+    Scene* scene() const { return scene_.get(); }
+    std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
+    /// A template by name, loaded once and kept; nullptr with a log line when it cannot be.
+    std::shared_ptr<SceneObject> loadTemplate(const std::string& name);
+    /// The file of scene or template `name`, or empty (with a log line) when the name is refused.
+    std::filesystem::path scenePath(const std::string& name) const;
+    const std::filesystem::path& scenesDir() const { return config_.scenesDir; }
+    /// Unloads the running scene (destruction hooks run).
+    void unloadScene();
+    /// Puts a scene together from parsed data and makes it the running one; false on errors.
+    bool activateScene(const SceneFile& file);
+    /// An empty running scene, for tests that build their objects by hand.
+    Scene& newEmptyScene(const std::string& name);
+
+    // ---- the frame ----
+    void runFrame(float unscaledDeltaTime);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Settings& settings() { return settings_; }
+    PhysicsWorld& physics() { return *physics_; }
+    const std::vector<OverlayDraw>& overlay() const { return overlay_; }
+    void drawOverlay(const OverlayDraw& d) { overlay_.push_back(d); }
+    float audioVolume = 1.f;  // the global volume, 0..1
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- objects ----
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    /// A deep copy of `prototype` (components, field values, children); references inside the
+    /// copied tree point into the copy. Made active if the prototype is.
+    SceneObject* instantiate(const SceneObject& prototype, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation);
+    /// Destroys at the end of this frame, or after `delay` seconds of scaled time.
+    void destroy(SceneObject* object, float delay = 0.f);
+    void destroy(Component* component);
+    SceneObject* findWithTag(const std::string& tag) const;
+    void findAllWithTag(const std::string& tag, std::vector<SceneObject*>& out) const;
+    SceneObject* findByName(const std::string& name) const;
+    template <class T> T* findComponent() const;
+    template <class T> void findComponents(std::vector<T*>& out) const;
+    /// The components that ever got created and are not yet destroyed, in creation order.
+    const std::vector<Component*>& liveComponents() const { return live_; }
+    std::size_t objectCount() const;
+
+    // ---- services: platform pieces made on first use and kept for the whole run ----
+    template <class S> S& service();
+
+    // ---- engine internals used by objects and components ----
+    void onActivated(SceneObject& o);
+    void onDeactivated(SceneObject& o);
+    void refreshEnabled(Component& c);
+    void createComponent(Component& c);
+    void addTimedCall(Component& c, const std::string& op, float delay, float repeat);
+    void cancelTimedCalls(const Component& c, const std::string* op);
+    bool hasTimedCall(const Component& c, const std::string& op) const;
+    void addRoutine(Component& c, Routine routine);
+    void stopRoutines(const Component& c);
+
+private:
+    struct TimedCall {
+        std::weak_ptr<Component> target;
+        std::string op;
+        double due;
+        float repeat;  // below 0: once
+        std::uint64_t seq;
+    };
+    struct RoutineEntry {
+        std::weak_ptr<Component> owner;
+        Component* ownerRaw;
+        Routine::Handle handle;
+    };
+    struct DelayedDestroy {
+        std::weak_ptr<SceneObject> object;
+        double due;
+    };
+
+    void runStarts();
+    void runPhysics();
+    void runFrameHooks();
+    void runTimers();
+    void runRoutines();
+    void runOverlay();
+    void endFrame();
+    void destroyNow(SceneObject& o);
+    void destroyComponentNow(Component& c);
+    void compactLive();
+    void advanceLoads();
+    void finishRoutine(RoutineEntry& e);
+    void armWait(Routine::Handle h);
+
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    Settings settings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingScene_;
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::map<std::string, std::shared_ptr<SceneObject>> templates_;
+    std::vector<Component*> live_;
+    bool liveDirty_ = false;
+    std::vector<TimedCall> timed_;
+    std::vector<TimedCall> dueScratch_;
+    std::uint64_t timedSeq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    std::vector<std::weak_ptr<SceneObject>> destroyQueue_;
+    std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<OverlayDraw> overlay_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    Routine::Handle running_{};
+    bool stopRunning_ = false;
+    double physicsAccumulator_ = 0.0;
+    bool quitRequested_ = false;
+};
+
+template <class T>
+T* Engine::findComponent() const {
+    for (Component* c : live_)
+        if (c && !c->destroyed() && c->object().activeInTree())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T>
+void Engine::findComponents(std::vector<T*>& out) const {
+    for (Component* c : live_)
+        if (c && !c->destroyed() && c->object().activeInTree())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+
+template <class S>
+S& Engine::service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it == services_.end())
+        it = services_.emplace(std::type_index(typeid(S)), std::static_pointer_cast<void>(std::make_shared<S>())).first;
+    return *static_cast<S*>(it->second.get());
+}
+
+} // namespace tg

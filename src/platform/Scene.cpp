@@ -1,0 +1,19 @@
+#include "platform/Scene.h"
+
+namespace tg {
+
+SceneObject* Scene::findPath(const std::string& path) const {
+    std::size_t pos = 0;
+    while (pos < path.size() && path[pos] == '/') ++pos;
+    if (pos >= path.size()) return nullptr;
+    const std::size_t end = path.find('/', pos);
+    const std::string first = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    for (const auto& r : roots_) {
+        if (r->destroyed() || r->name() != first) continue;
+        if (end == std::string::npos) return r.get();
+        if (SceneObject* o = r->find(path.substr(end + 1))) return o;
+    }
+    return nullptr;
+}
+
+} // namespace tg

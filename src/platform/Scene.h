@@ -1,0 +1,39 @@
+#pragma once
+// A running scene: its name and its root objects, in file order.
+
+#include "platform/SceneObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tg {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+    std::vector<std::shared_ptr<SceneObject>>& mutableRoots() { return roots_; }
+
+    /// "/Root/Child" by names, inactive objects included; nullptr if any step is missing.
+    SceneObject* findPath(const std::string& path) const;
+    /// Every object, depth first in tree order.
+    template <class F> void forEach(F&& f) const {
+        for (const auto& r : roots_) visit(*r, f);
+    }
+
+private:
+    template <class F> static void visit(SceneObject& o, F& f) {
+        f(o);
+        for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), f);
+    }
+    Engine& engine_;
+    std::string name_;
+    std::vector<std::shared_ptr<SceneObject>> roots_;
+};
+
+} // namespace tg

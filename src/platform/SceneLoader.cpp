@@ -1,0 +1,218 @@
+#include "platform/SceneLoader.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tg {
+namespace {
+
+using nlohmann::json;
+
+struct PendingFields {
+    Component* component;
+    const json* entry;
+    std::string objectPath;
+};
+
+struct Builder {
+    Engine& engine;
+    const SceneFile& file;
+    std::vector<std::shared_ptr<SceneObject>> roots;
+    std::vector<PendingFields> pending;
+
+    [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
+        throw SceneError(file.path.string() + ": " + (objectPath.empty() ? "/" : objectPath) + ": " + what);
+    }
+
+    static Vec3 vec3(const json& j, const char* key, Vec3 def, const Builder& b, const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return def;
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+            b.fail(path, std::string(key) + ": expected [x, y, z]");
+        return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    }
+
+    std::string stringField(const json& node, const char* key, const std::string& def, const std::string& path) const {
+        auto it = node.find(key);
+        if (it == node.end()) return def;
+        if (!it->is_string()) fail(path, std::string(key) + ": expected a string");
+        return it->get<std::string>();
+    }
+
+    std::shared_ptr<SceneObject> node(const json& n, const std::string& parentPath) {
+        if (!n.is_object()) fail(parentPath, "expected an object node");
+        std::shared_ptr<SceneObject> o;
+        const std::string tmpl = stringField(n, "template", "", parentPath + "/?");
+        std::string name = stringField(n, "name", tmpl.empty() ? "Object" : tmpl, parentPath + "/?");
+        const std::string path = parentPath + "/" + name;
+        if (!tmpl.empty()) {
+            auto proto = engine.loadTemplate(tmpl);
+            if (!proto) fail(path, "template: dangling reference: no template \"" + tmpl + "\"");
+            o = SceneLoader::copyTree(*proto);
+            o->setName(name);
+        } else {
+            o = std::make_shared<SceneObject>(name);
+        }
+        if (n.contains("tag")) o->setTag(stringField(n, "tag", "", path));
+        if (auto it = n.find("layer"); it != n.end()) {
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) fail(path, "layer: expected a whole number 0 to 31");
+            o->setLayer(it->get<int>());
+        }
+        if (auto it = n.find("active"); it != n.end()) {
+            if (!it->is_boolean()) fail(path, "active: expected true or false");
+            o->setActiveFlagOnly(it->get<bool>());
+        }
+        o->setLocalPosition(vec3(n, "position", o->localPosition(), *this, path));
+        if (n.contains("rotation")) o->setLocalRotation(eulerDegrees(vec3(n, "rotation", Vec3(0), *this, path)));
+        o->setLocalScale(vec3(n, "scale", o->localScale(), *this, path));
+
+        if (auto it = n.find("components"); it != n.end()) {
+            if (!it->is_array()) fail(path, "components: expected an array");
+            for (const json& entry : *it) component(*o, entry, path, !tmpl.empty());
+        }
+        if (auto it = n.find("children"); it != n.end()) {
+            if (!it->is_array()) fail(path, "children: expected an array");
+            for (const json& c : *it) {
+                auto child = node(c, path);
+                child->setParent(o.get(), false);
+            }
+        }
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "template", "components", "children", "comment"};
+            bool ok = false;
+            for (const char* k : known) ok = ok || it.key() == k;
+            if (!ok) fail(path, "unknown key \"" + it.key() + "\"");
+        }
+        return o;
+    }
+
+    void component(SceneObject& o, const json& entry, const std::string& path, bool fromTemplate) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            fail(path, "component: expected an object with a \"type\"");
+        const std::string type = entry["type"].get<std::string>();
+        const ClassInfo* cls = Registry::find(type);
+        if (!cls || !cls->create) fail(path, "unknown component " + type);
+        Component* c = nullptr;
+        if (fromTemplate)
+            for (const auto& existing : o.components())
+                if (&existing->classInfo() == cls) c = existing.get();
+        if (!c) c = o.add(*cls);
+        if (auto it = entry.find("enabled"); it != entry.end()) {
+            if (!it->is_boolean()) fail(path, type + ".enabled: expected true or false");
+            c->setEnabled(it->get<bool>());
+        }
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "comment" && !cls->field(it.key()))
+                fail(path, type + "." + it.key() + ": unknown field");
+        pending.push_back({c, &entry, path});
+    }
+
+    SceneObject* resolve(const std::string& p) const {
+        std::size_t pos = 0;
+        while (pos < p.size() && p[pos] == '/') ++pos;
+        const std::size_t end = p.find('/', pos);
+        const std::string first = p.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        for (const auto& r : roots) {
+            if (r->name() != first) continue;
+            if (end == std::string::npos) return r.get();
+            if (SceneObject* o = r->find(p.substr(end + 1))) return o;
+        }
+        return nullptr;
+    }
+
+    void fields() {
+        LoadContext ctx;
+        ctx.engine = &engine;
+        ctx.resolve = [this](const std::string& p) { return resolve(p); };
+        for (const auto& pf : pending) {
+            const ClassInfo& cls = pf.component->classInfo();
+            for (auto it = pf.entry->begin(); it != pf.entry->end(); ++it) {
+                if (it.key() == "type" || it.key() == "enabled" || it.key() == "comment") continue;
+                try {
+                    cls.field(it.key())->load(*pf.component, it.value(), ctx);
+                } catch (const SceneError& e) {
+                    fail(pf.objectPath, cls.name + "." + it.key() + ": " + e.what());
+                }
+            }
+        }
+    }
+};
+
+std::shared_ptr<SceneObject> copyNode(const SceneObject& src, CopyContext& cc,
+                                      std::vector<std::pair<Component*, const Component*>>& comps) {
+    auto o = std::make_shared<SceneObject>(src.name());
+    o->setTag(src.tag());
+    o->setLayer(src.layer());
+    o->setActiveFlagOnly(src.activeSelf());
+    o->setLocalPosition(src.localPosition());
+    o->setLocalRotation(src.localRotation());
+    o->setLocalScale(src.localScale());
+    cc.objects[&src] = o.get();
+    for (const auto& c : src.components()) {
+        if (c->destroyed() || !c->classInfo().create) continue;
+        Component* copy = o->add(c->classInfo());
+        copy->setEnabled(c->enabled());
+        cc.components[c.get()] = copy;
+        comps.emplace_back(copy, c.get());
+    }
+    for (const auto& ch : src.children()) {
+        if (ch->destroyed()) continue;
+        auto copy = copyNode(*ch, cc, comps);
+        copy->setParent(o.get(), false);
+    }
+    return o;
+}
+
+} // namespace
+
+std::shared_ptr<SceneFile> SceneLoader::read(const std::filesystem::path& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path.string() + ": cannot be read");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto f = std::make_shared<SceneFile>();
+    f->name = name;
+    f->path = path;
+    f->json = json::parse(ss.str(), nullptr, false);
+    if (f->json.is_discarded()) {
+        // Parse again with exceptions on, only to get the position of the fault.
+        try {
+            json discard = json::parse(ss.str());
+            (void)discard;
+        } catch (const json::parse_error& e) {
+            throw SceneError(path.string() + ": /: broken JSON at byte " + std::to_string(e.byte));
+        }
+        throw SceneError(path.string() + ": /: broken JSON");
+    }
+    if (!f->json.is_object() || !f->json.contains("objects") || !f->json["objects"].is_array())
+        throw SceneError(path.string() + ": /: objects: expected an array of objects");
+    return f;
+}
+
+std::vector<std::shared_ptr<SceneObject>> SceneLoader::build(Engine& engine, const SceneFile& file) {
+    Builder b{engine, file, {}, {}};
+    for (const json& n : file.json["objects"]) b.roots.push_back(b.node(n, ""));
+    b.fields();
+    return std::move(b.roots);
+}
+
+std::shared_ptr<SceneObject> SceneLoader::copyTree(const SceneObject& source) {
+    CopyContext cc;
+    std::vector<std::pair<Component*, const Component*>> comps;
+    auto root = copyNode(source, cc, comps);
+    for (auto& [dst, src] : comps)
+        for (const FieldInfo* f : dst->classInfo().allFields()) f->copy(*dst, *src, cc);
+    return root;
+}
+
+void SceneLoader::setField(Component& c, const std::string& field, const nlohmann::json& value, LoadContext& ctx) {
+    const FieldInfo* f = c.classInfo().field(field);
+    if (!f) throw SceneError(std::string(c.className()) + "." + field + ": unknown field");
+    f->load(c, value, ctx);
+}
+
+} // namespace tg
