@@ -1,0 +1,18 @@
+#include "platform/audio/AudioBus.h"
+
+namespace tg {
+
+void AudioBus::push(AudioEvent e) {
+    if (deviceAttached) pending.push_back(e);
+    if (history.size() >= 4096) history.erase(history.begin(), history.begin() + 2048);
+    history.push_back(std::move(e));
+}
+
+int AudioBus::playCount(const std::string& clip) const {
+    int n = 0;
+    for (const auto& e : history)
+        if (e.kind != AudioEvent::Kind::Stop && e.clip == clip) ++n;
+    return n;
+}
+
+} // namespace tg

@@ -1,0 +1,22 @@
+#include "platform/render/Camera.h"
+
+#include "platform/Engine.h"
+
+namespace tg {
+
+Camera* Camera::main(const Engine& engine) {
+    Camera* best = nullptr;
+    for (Component* c : engine.liveComponents())
+        if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled())
+            if (!best || cam->depth > best->depth) best = cam;
+    return best;
+}
+
+TG_COMPONENT(Camera) {
+    c.field("fieldOfView", &Camera::fieldOfView);
+    c.field("nearClip", &Camera::nearClip);
+    c.field("farClip", &Camera::farClip);
+    c.field("depth", &Camera::depth);
+}
+
+} // namespace tg

@@ -1,0 +1,10 @@
+#include "platform/render/Model.h"
+
+namespace tg {
+TG_COMPONENT(Model) {
+    c.field("kind", &Model::kind);
+    c.field("color", &Model::color);
+    c.field("size", &Model::size);
+    c.field("variant", &Model::variant);
+}
+} // namespace tg

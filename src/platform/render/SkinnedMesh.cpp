@@ -1,0 +1,5 @@
+#include "platform/render/SkinnedMesh.h"
+
+namespace tg {
+TG_COMPONENT(SkinnedMesh) { c.field("material", &SkinnedMesh::material); }
+} // namespace tg

@@ -1,0 +1,28 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/CanvasGroup.h"
+
+namespace tg {
+
+bool Button::pressable() const {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (auto* g = o->get<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
+    return true;
+}
+
+bool Button::press() {
+    if (!pressable()) return false;
+    // Copy: a binding may load a scene or destroy this button.
+    const std::vector<Binding> bindings = onClick;
+    for (const auto& b : bindings) b.fire();
+    return true;
+}
+
+TG_COMPONENT(Button) {
+    c.field("interactable", &Button::interactable);
+    c.field("onClick", &Button::onClick);
+    c.op("Press", &Button::pressVoid);
+}
+
+} // namespace tg

@@ -1,0 +1,24 @@
+#pragma once
+// A pressable widget. A press (by pointer, touch or script) runs its click bindings.
+
+#include "platform/Component.h"
+#include "platform/ui/Binding.h"
+
+#include <vector>
+
+namespace tg {
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<Binding> onClick;
+
+    /// Whether a player could press it now: object active, component enabled, interactable,
+    /// and no canvas group above it that blocks interaction.
+    bool pressable() const;
+    /// Presses it as a player would; false if it is not pressable.
+    bool press();
+    void pressVoid() { press(); }
+};
+
+} // namespace tg

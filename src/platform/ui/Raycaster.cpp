@@ -1,0 +1,5 @@
+#include "platform/ui/Raycaster.h"
+
+namespace tg {
+TG_COMPONENT(Raycaster) {}
+} // namespace tg
