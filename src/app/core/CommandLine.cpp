@@ -1,0 +1,64 @@
+#include "app/core/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#ifndef TALLGRASS_VERSION
+#define TALLGRASS_VERSION "0"
+#endif
+
+namespace tg {
+
+std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
+    CLI::App app{"Tallgrass: a hunting game of twenty missions."};
+    app.set_version_flag("--version", std::string("tallgrass ") + TALLGRASS_VERSION);
+    app.add_flag("--headless", o.headless, "Run with no window, at a fixed frame time");
+    app.add_option("--script", o.script, "Run a script of commands (with --headless)")->check(CLI::ExistingFile);
+    app.add_option("--fps", o.fps, "Frames a second of the fixed frame time (headless)")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--data-dir", o.dataDir, "Folder of the stored settings");
+    app.add_option("--scenes", o.scenesDir, "Folder to read scenes and templates from")->check(CLI::ExistingDirectory);
+    app.add_option("--mission", o.mission, "Start this mission (1 to 20) directly")->check(CLI::Range(1, 20));
+    app.add_option("--weapon", o.weapon, "With --mission: the weapon (1 to 4)")->check(CLI::Range(1, 4));
+    app.add_flag("--bot", o.bot, "With --mission: the game plays the mission by itself");
+    app.add_flag("--idle", o.idle, "With --mission: do nothing until the mission ends");
+    app.add_flag("--validate", o.validate, "Check every shipped scene and template, then quit");
+    app.add_option("--width", o.width, "Window width")->check(CLI::Range(160, 16384));
+    app.add_option("--height", o.height, "Window height")->check(CLI::Range(120, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+    app.add_option("--seconds", o.seconds, "Headless without a script: run this many seconds")->check(CLI::Range(0.0, 1e6));
+    std::vector<std::string> shot;
+    app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit")
+        ->expected(2);
+    app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (!shot.empty()) {
+        try {
+            o.screenshotAfter = std::stof(shot[0]);
+        } catch (...) {
+            std::cerr << "--screenshot-after: expected SECONDS FILE, got " << shot[0] << "\n";
+            return 2;
+        }
+        if (o.screenshotAfter < 0) {
+            std::cerr << "--screenshot-after: SECONDS must not be negative\n";
+            return 2;
+        }
+        o.screenshotFile = shot[1];
+    }
+    if ((o.bot || o.idle || o.weapon) && !o.mission) {
+        std::cerr << "--bot, --idle and --weapon go with --mission N\n";
+        return 2;
+    }
+    if (o.bot && o.idle) {
+        std::cerr << "--bot and --idle cannot both be given\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace tg
