@@ -44,8 +44,11 @@ struct EngineTest : ::testing::Test {
         engine.newEmptyScene("test");
     }
     void TearDown() override { Log::setEcho(true); }
-    std::vector<std::string> take() {
-        auto j = Probe::journal();
+    /// The journal so far, without physics steps (frames of 1/60 s bank time for them).
+    std::vector<std::string> take(bool withPhysics = false) {
+        std::vector<std::string> j;
+        for (const auto& e : Probe::journal())
+            if (withPhysics || e.find(":physics") == std::string::npos) j.push_back(e);
         Probe::journal().clear();
         return j;
     }
@@ -55,13 +58,13 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInOrder) {
     auto* o = engine.createObject("a");
     auto* p = o->add<Probe>();
     p->invoke("Tick", 0.f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"p:create", "p:enable"}));
+    EXPECT_EQ(take(true), (std::vector<std::string>{"p:create", "p:enable"}));
     engine.runFrame(0.02f);  // exactly one physics step
-    EXPECT_EQ(take(), (std::vector<std::string>{"p:start", "p:physics", "p:frame", "p:tick", "p:overlay"}));
+    EXPECT_EQ(take(true), (std::vector<std::string>{"p:start", "p:physics", "p:frame", "p:tick", "p:overlay"}));
     engine.runFrame(0.01f);  // not enough time for a step
-    EXPECT_EQ(take(), (std::vector<std::string>{"p:frame", "p:overlay"}));
+    EXPECT_EQ(take(true), (std::vector<std::string>{"p:frame", "p:overlay"}));
     engine.runFrame(0.05f);  // 0.06 s banked: three steps
-    EXPECT_EQ(take(), (std::vector<std::string>{"p:physics", "p:physics", "p:physics", "p:frame", "p:overlay"}));
+    EXPECT_EQ(take(true), (std::vector<std::string>{"p:physics", "p:physics", "p:physics", "p:frame", "p:overlay"}));
 }
 
 TEST_F(EngineTest, ObjectsMadeDuringAFrameStartInTheNext) {
@@ -69,7 +72,9 @@ TEST_F(EngineTest, ObjectsMadeDuringAFrameStartInTheNext) {
         void onFrame() override {
             if (engine().time().frameCount == 1) {
                 auto* b = engine().createObject("b");
+                b->setActive(false);
                 b->add<Probe>()->label = "b";
+                b->setActive(true);
             }
         }
     };

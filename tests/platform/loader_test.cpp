@@ -92,10 +92,10 @@ TEST_F(LoaderTest, BackgroundLoadHoldsWhileActivationIsNotAllowed) {
     auto load = engine.loadSceneInBackground("Herd");
     engine.runFrame(1.f / 60);
     EXPECT_GT(load->progress(), 0.f);
-    engine.runFrame(1.f / 60);
-    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_LT(load->progress(), 0.85f);
     load->allowActivation = false;
     for (int i = 0; i < 10; ++i) engine.runFrame(1.f / 60);
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f) << "loaded and held back";
     EXPECT_EQ(engine.sceneName(), "good");
     load->allowActivation = true;
     engine.runFrame(1.f / 60);
