@@ -1,0 +1,28 @@
+#include "mission/DeerTriggered.h"
+
+#include "mission/GameManagerScript.h"
+#include "platform/Engine.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/physics/Collider.h"
+
+namespace tg {
+
+namespace {
+constexpr double kDeadly = 10.0;  // 5 s of stay at time scale 1, counted double
+}
+
+void DeerTriggered::OntriggerExit() { time = 0.0; }
+
+void DeerTriggered::onTriggerStay(Collider& other) {
+    if (other.object().tag() != "Target") return;
+    const float step = engine().time().fixedDeltaTime;
+    time += static_cast<double>(step + step);
+    if (time < kDeadly || once) return;
+    if (auto* clips = get<ClipAnimation>()) clips->play("death");
+    once = true;
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+}
+
+TG_COMPONENT(DeerTriggered) { c.op("OntriggerExit", &DeerTriggered::OntriggerExit); }
+
+} // namespace tg

@@ -1,0 +1,140 @@
+#include "mission/LevelManager.h"
+
+#include "mission/GameManagerScript.h"
+#include "mission/MissionTable.h"
+#include "mission/SettingsKeys.h"
+#include "mission/TextTyper.h"
+#include "mission/Timer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace tg {
+
+int LevelManager::deers = 0;
+bool LevelManager::levelsActivated = false;
+Ref<LevelManager> LevelManager::instance;
+
+namespace {
+/// Entry `i` of a per-mission array, or nullptr when the scene gave too few entries.
+template <class T>
+const T* entry(const std::vector<T>& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
+}
+SceneObject* objectAt(const std::vector<Ref<SceneObject>>& v, int i) {
+    const Ref<SceneObject>* r = entry(v, i);
+    return r ? r->get() : nullptr;
+}
+} // namespace
+
+void LevelManager::onCreate() {
+    instance = Ref<LevelManager>(this);
+    deers = 0;
+    lvlOnce = false;
+    infraCheck = true;
+    // A replay reloads the scene straight from game over or level complete, with time
+    // still standing; the briefing types on game time, so the mission starts it again.
+    engine().time().timeScale = 1.f;
+
+    Settings& store = engine().settings();
+    fSniper = store.getInt(keys::kSniper, 1);
+    n = store.getInt(keys::kStartDeerlevel, 1);
+    levelsActivated = false;
+    chooseRig();
+    setUpMission(n);
+}
+
+void LevelManager::chooseRig() {
+    switch (fSniper) {
+    case 1: finalSniper = Sniper1; break;
+    case 2: finalSniper = Sniper2; break;
+    case 3: finalSniper = Sniper3; break;
+    case 4: finalSniper = Sniper4; break;
+    default: break;  // the rig the scene assigned
+    }
+}
+
+void LevelManager::setUpMission(int mission) {
+    const MissionInfo* info = missionInfo(mission);
+    if (!info) return;  // no briefing, no countdown, count 0
+    if (auto* typer = get<TextTyper>()) typer->Messenger(std::string(info->briefing));
+    deers = info->targets;
+    if (canvas) canvas->setEnabled(false);
+    if (const float* t = entry(timers, mission - 1)) Timer::timeLeft = *t;
+    SceneObject* rig = finalSniper.get();
+    if (!rig) return;
+    rig->setActive(true);
+    Camera* cam = enableRigCamera();
+    moveRigTo(objectAt(spawnPoint, mission - 1));
+    if (mission == 1 && cam) Log::info(cam->object().name());
+}
+
+Camera* LevelManager::enableRigCamera() const {
+    SceneObject* rig = finalSniper.get();
+    Camera* cam = rig ? rig->getInChildren<Camera>() : nullptr;
+    if (cam) cam->setEnabled(true);
+    return cam;
+}
+
+void LevelManager::moveRigTo(const SceneObject* stand) const {
+    SceneObject* rig = finalSniper.get();
+    if (!rig || !stand) return;
+    rig->setPosition(stand->position());
+    rig->setRotation(stand->rotation());
+}
+
+void LevelManager::onStart() { once = false; }
+
+void LevelManager::onFrame() {
+    if (remainingDeers) remainingDeers->text = std::to_string(deers);
+    if (deers == 0 && !lvlOnce) {
+        lvlOnce = true;
+        invoke("LevelCompleteFunc", 2.f);
+    }
+    if (levelsActivated && !sOnce) {
+        sOnce = true;
+        if (SceneObject* content = objectAt(level, n - 1)) content->setActive(true);
+    }
+    if (TextTyper::chkTrue && !once) once = true;
+}
+
+void LevelManager::Play() {
+    GameManagerScript::levelfailalpha = false;
+    const int mission = engine().settings().getInt(keys::kStartDeerlevel);
+    if (mission != 1 && mission != 2) return;
+    if (canvas) canvas->setEnabled(true);
+    enableRigCamera();
+    moveRigTo(objectAt(spawnPoint, mission - 1));
+}
+
+void LevelManager::LevelCompleteFunc() {
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->LevelComplete();
+}
+
+TG_COMPONENT(LevelManager) {
+    c.field("level", &LevelManager::level);
+    c.field("spawnPoint", &LevelManager::spawnPoint);
+    c.field("animals", &LevelManager::animals);
+    c.field("timers", &LevelManager::timers);
+    c.field("Sniper1", &LevelManager::Sniper1);
+    c.field("Sniper2", &LevelManager::Sniper2);
+    c.field("Sniper3", &LevelManager::Sniper3);
+    c.field("Sniper4", &LevelManager::Sniper4);
+    c.field("finalSniper", &LevelManager::finalSniper);
+    c.field("remainingDeers", &LevelManager::remainingDeers);
+    c.field("n", &LevelManager::n);
+    c.field("lvl", &LevelManager::lvl);
+    c.field("m", &LevelManager::m);
+    c.field("fSniper", &LevelManager::fSniper);
+    c.field("canvas", &LevelManager::canvas);
+    c.field("pickup", &LevelManager::pickup);
+    c.field("shader", &LevelManager::shader);
+    c.field("infraCheck", &LevelManager::infraCheck);
+    c.staticField("deers", &LevelManager::deers);
+    c.staticField("levelsActivated", &LevelManager::levelsActivated);
+    c.staticField("instance", &LevelManager::instance);
+    c.op("Play", &LevelManager::Play);
+    c.op("LevelCompleteFunc", &LevelManager::LevelCompleteFunc);
+    // The infrared toggle's operations are registered here with it.
+}
+
+} // namespace tg

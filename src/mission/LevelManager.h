@@ -1,0 +1,65 @@
+#pragma once
+// Turns the stored mission number into a running mission: at creation it resets the
+// mission's shared counters, picks the weapon rig and sets up briefing, target count,
+// countdown and the player's stand; every frame it shows the count, brings the level
+// content in once the briefing is dismissed and schedules completion at a count of 0.
+
+#include "platform/Component.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace tg {
+
+class LevelManager : public Component {
+public:
+    std::vector<Ref<SceneObject>> level;       // entry n - 1: the content of mission n, inactive until the hunt
+    std::vector<Ref<SceneObject>> spawnPoint;  // entry n - 1: where the player stands in mission n
+    std::vector<Ref<SceneObject>> animals;
+    std::vector<float> timers;                 // entry n - 1: the countdown of mission n, seconds
+    Ref<SceneObject> Sniper1, Sniper2, Sniper3, Sniper4;
+    Ref<SceneObject> finalSniper;              // the rig in use; kept as assigned for an unknown weapon
+    Ref<Text> remainingDeers;
+    int n = 0;                                 // the mission number
+    int lvl = 0, m = 0;
+    int fSniper = 0;                           // the weapon number
+
+    /// Targets still to be killed; spawners add, kills subtract, and it may go below 0.
+    static int deers;
+    /// The player has dismissed the briefing.
+    static bool levelsActivated;
+
+    Ref<Canvas> canvas;
+    Ref<SceneObject> pickup;
+    std::string shader;
+    /// True while infrared is off.
+    bool infraCheck = true;
+
+    static Ref<LevelManager> instance;
+
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+
+    void Play();
+    void LevelCompleteFunc();
+
+    // ---- infrared toggle: InfraredFunc, InfraredActiveFunc, InfraredDeActiveFunc go here ----
+
+private:
+    void setUpMission(int mission);
+    void chooseRig();
+    /// Enables the first camera on the rig or among its active children; nullptr if it has none.
+    Camera* enableRigCamera() const;
+    /// Puts the rig where `stand` is, turned as it is.
+    void moveRigTo(const SceneObject* stand) const;
+
+    bool lvlOnce = false;
+    bool sOnce = false;
+    bool once = false;
+};
+
+} // namespace tg
