@@ -1,0 +1,350 @@
+#include "platform/physics/CharacterMover.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tg {
+
+TG_COMPONENT(CharacterMover) {
+    c.field("radius", &CharacterMover::radius);
+    c.field("height", &CharacterMover::height);
+    c.field("center", &CharacterMover::center);
+    c.field("slopeLimit", &CharacterMover::slopeLimit);
+    c.field("stepOffset", &CharacterMover::stepOffset);
+    c.field("skinWidth", &CharacterMover::skinWidth);
+}
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr int kDepenetrateIterations = 3;
+constexpr float kTiny = 1e-6f;
+const Vec3 kUp(0.f, 1.f, 0.f);
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool related(const SceneObject* a, const SceneObject* b) {
+    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
+}
+
+// What stops a mover: solid, non-dynamic colliders on layers its own layer meets, outside its own family.
+bool blocks(const btBroadphaseProxy* p, const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) {
+    const detail::ProxyInfo* info = detail::infoOf(p);
+    if (!info || p->m_clientObject == self) return false;
+    if (info->trigger || info->dynamic || !(layerBit(info->layer) & mask)) return false;
+    return !related(info->object, me);
+}
+
+struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
+    MoverSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* me,
+               std::uint32_t mask)
+        : ClosestConvexResultCallback(from, to), self_(self), me_(me), mask_(mask), dir_((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface the capsule is moving away from (or along) does not hold it back.
+        if (n.dot(dir_) > -1e-3f) return m_closestHitFraction;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    int child = -1;
+
+private:
+    const btCollisionObject* self_;
+    const SceneObject* me_;
+    std::uint32_t mask_;
+    btVector3 dir_;
+};
+
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    Overlaps(const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) : self_(self), me_(me), mask_(mask) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        const float depth = -static_cast<float>(cp.getDistance());
+        if (depth <= deepest) return 0;
+        const bool selfFirst = w0->getCollisionObject() == self_;
+        deepest = depth;
+        push = toVec3(selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        other = detail::colliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(), selfFirst ? index1 : index0);
+        return 0;
+    }
+    float deepest = 1e-4f;  // shallower touches are the skin at work, not an overlap
+    Vec3 push{0.f};
+    Collider* other = nullptr;
+
+private:
+    const btCollisionObject* self_;
+    const SceneObject* me_;
+    std::uint32_t mask_;
+};
+
+struct MoverRay : btCollisionWorld::ClosestRayResultCallback {
+    MoverRay(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* me,
+             std::uint32_t mask)
+        : ClosestRayResultCallback(from, to), self_(self), me_(me), mask_(mask) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
+
+private:
+    const btCollisionObject* self_;
+    const SceneObject* me_;
+    std::uint32_t mask_;
+};
+
+struct SweepHit {
+    bool hit = false;
+    float distance = 0.f;
+    Vec3 normal{0.f};
+    Vec3 point{0.f};
+    Collider* collider = nullptr;
+};
+
+// One move of one mover: collide-and-slide in three passes (step up, across, down).
+class Walker {
+public:
+    Walker(PhysicsWorld::Impl& world, CharacterMover& mover, btCollisionObject& self, float radius, float height)
+        : world_(world), self_(self), me_(&mover.object()),
+          mask_(world.maskOf(mover.object().layer())),
+          capsule_(radius, std::max(0.f, height - 2.f * radius)),
+          radius_(radius),
+          bottom_(std::max(0.f, height * 0.5f - radius)),
+          skin_(std::clamp(mover.skinWidth, 0.001f, radius * 0.5f)),
+          step_(std::max(0.f, mover.stepOffset)),
+          cosLimit_(std::cos(glm::radians(std::clamp(mover.slopeLimit, 0.f, 90.f))) - 1e-4f) {}
+
+    struct Outcome {
+        Vec3 end;
+        bool grounded = false;
+        bool steppedOntoSteep = false;
+    };
+
+    void depenetrate(Vec3& p) {
+        for (int i = 0; i < kDepenetrateIterations; ++i) {
+            placeSelf(p);
+            Overlaps cb(&self_, me_, mask_);
+            world_.world.contactTest(&self_, cb);
+            if (!cb.other) return;
+            touch(cb.other);
+            p += cb.push * (cb.deepest + skin_ * 0.5f);
+        }
+    }
+
+    Outcome attempt(Vec3 p, const Vec3& across, float vertical, bool wasGrounded, bool allowStep) {
+        const std::size_t mark = touched.size();
+        const float startFoot = p.y - bottom_ - radius_;
+        float lift = 0.f;
+        if (allowStep && step_ > 0.f && glm::length(across) > kTiny && vertical <= 0.f) {
+            const SweepHit up = sweep(p, p + kUp * step_);
+            lift = up.hit ? std::max(0.f, up.distance - skin_) : step_;
+            p.y += lift;
+        }
+        p = slide(p, across, true);
+        if (vertical > 0.f) p = slide(p, Vec3(0.f, vertical, 0.f), false);
+
+        const float down = lift + std::max(0.f, -vertical);
+        const float snap = wasGrounded && vertical <= 0.f ? step_ : 0.f;
+        const SweepHit ground = sweep(p, p - kUp * (down + snap + 2.f * skin_));
+        Outcome out;
+        if (!ground.hit) {
+            p.y -= down;
+        } else if (walkable(ground.normal) || edgeIsStep(ground, p, startFoot)) {
+            p.y -= std::min(std::max(0.f, ground.distance - skin_), down + snap);
+            out.grounded = true;
+            touch(ground.collider);
+        } else if (lift > 0.f) {
+            // The step ended on ground too steep to stand on: the caller tries again without it.
+            touched.resize(mark);
+            out.steppedOntoSteep = true;
+        } else {
+            const float travel = std::min(std::max(0.f, ground.distance - skin_), down);
+            p.y -= travel;
+            touch(ground.collider);
+            const float rest = down - travel;
+            if (rest > kTiny) {
+                // Steep ground lets the mover slide down it, not stand on it.
+                const Vec3 fall(0.f, -rest, 0.f);
+                p = slide(p, fall - ground.normal * glm::dot(fall, ground.normal), false);
+            }
+        }
+        out.end = p;
+        return out;
+    }
+
+    void placeSelf(const Vec3& p) {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(toBt(p));
+        self_.setWorldTransform(t);
+    }
+
+    std::vector<Collider*> touched;
+
+private:
+    bool walkable(const Vec3& n) const { return n.y >= cosLimit_; }
+
+    // A capsule resting on the edge of a ledge touches it at a slant, so the touch looks steep.
+    // It is a step all the same when the edge is no higher than a step above where the move
+    // began and the ground just past the edge is walkable (a steep face has no such top).
+    bool edgeIsStep(const SweepHit& h, const Vec3& p, float startFoot) {
+        if (h.point.y > startFoot + step_ + skin_) return false;
+        Vec3 inward(h.point.x - p.x, 0.f, h.point.z - p.z);
+        if (glm::length(inward) < 1e-4f) return false;
+        inward = glm::normalize(inward);
+        const btVector3 from = toBt(h.point + inward * 0.05f + kUp * (0.05f + skin_));
+        const btVector3 to = from - toBt(kUp) * (0.1f + 2.f * skin_);
+        MoverRay cb(from, to, &self_, me_, mask_);
+        world_.world.rayTest(from, to, cb);
+        return cb.hasHit() && walkable(glm::normalize(toVec3(cb.m_hitNormalWorld)));
+    }
+
+    void touch(Collider* c) {
+        if (c && std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
+    }
+
+    SweepHit sweep(const Vec3& from, const Vec3& to) {
+        const float len = glm::length(to - from);
+        if (len < kTiny) return {};
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(toBt(from));
+        b.setOrigin(toBt(to));
+        MoverSweep cb(a.getOrigin(), b.getOrigin(), &self_, me_, mask_);
+        world_.world.convexSweepTest(&capsule_, a, b, cb, 0.f);
+        if (!cb.hasHit()) return {};
+        SweepHit h;
+        h.hit = true;
+        h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
+        h.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
+        h.point = toVec3(cb.m_hitPointWorld);
+        h.collider = detail::colliderOf(cb.m_hitCollisionObject, cb.child);
+        return h;
+    }
+
+    Vec3 slide(Vec3 p, const Vec3& motion, bool acrossPass) {
+        Vec3 remaining = motion;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            const float len = glm::length(remaining);
+            if (len < kTiny) break;
+            const Vec3 dir = remaining / len;
+            const SweepHit h = sweep(p, p + remaining);
+            if (!h.hit) {
+                p += remaining;
+                break;
+            }
+            touch(h.collider);
+            // Back off so the gap to the surface, measured along its normal, is the skin.
+            const float facing = std::max(std::fabs(glm::dot(dir, h.normal)), 0.1f);
+            const float travel = std::clamp(h.distance - skin_ / facing, 0.f, len);
+            p += dir * travel;
+            Vec3 n = h.normal;
+            if (acrossPass && !walkable(n)) {
+                // Too steep to climb: it stops the mover like an upright wall would.
+                const Vec3 flat(n.x, 0.f, n.z);
+                if (glm::length(flat) > 1e-4f) n = glm::normalize(flat);
+            }
+            const Vec3 rest = dir * (len - travel);
+            remaining = rest - n * glm::dot(rest, n);
+            if (glm::dot(remaining, motion) <= 0.f) break;
+        }
+        return p;
+    }
+
+    PhysicsWorld::Impl& world_;
+    btCollisionObject& self_;
+    const SceneObject* me_;
+    std::uint32_t mask_;
+    btCapsuleShape capsule_;
+    float radius_;
+    float bottom_;  // from the capsule's middle down to the centre of its lower cap
+    float skin_;
+    float step_;
+    float cosLimit_;
+};
+
+} // namespace
+
+void CharacterMover::safeSize(float& outRadius, float& outHeight) const {
+    outRadius = radius;
+    outHeight = height;
+    if (!std::isfinite(radius) || radius <= 0.f) {
+        complainOnce(0, "radius must be positive and finite; 0.5 is used");
+        outRadius = 0.5f;
+    }
+    if (!std::isfinite(height)) outHeight = 2.f * outRadius;
+    outHeight = std::max(outHeight, 2.f * outRadius);
+}
+
+Bounds CharacterMover::bounds() const {
+    float r = 0.f, h = 0.f;
+    safeSize(r, h);
+    const SceneObject& o = object();
+    return capsuleBounds(o.position() + o.rotation() * center, kUp, r, h);
+}
+
+std::unique_ptr<btCollisionShape> CharacterMover::makeShape(const Vec3&) const {
+    float r = 0.f, h = 0.f;
+    safeSize(r, h);
+    return makeCapsuleShape(1, r, h);
+}
+
+void CharacterMover::shapePose(const Vec3& position, const Quat& rotation, const Vec3&, Vec3& outPosition,
+                               Quat& outRotation) const {
+    // Always upright, whatever way the object faces or leans.
+    outPosition = position + rotation * center;
+    outRotation = Quat(1, 0, 0, 0);
+}
+
+std::uint64_t CharacterMover::shapeKey() const {
+    return mixKey(mixKey(mixKey(0, radius), height), center);
+}
+
+void CharacterMover::move(const Vec3& motion) {
+    detail::ColliderSlot* s = slot();
+    if (!isActiveAndEnabled() || !s || !s->object) {
+        complainOnce(2, "move() while the mover is disabled or its object inactive; it stays where it is");
+        return;
+    }
+    if (!finite(motion)) {
+        complainOnce(3, "move() with a motion that is not finite; ignored");
+        return;
+    }
+    PhysicsWorld::Impl& world = engine().physics().impl();
+    world.syncIfStale();
+    SceneObject& o = object();
+    float r = 0.f, h = 0.f;
+    safeSize(r, h);
+
+    Vec3 startPos;
+    Quat startRot;
+    shapePose(o.position(), o.rotation(), Vec3(1.f), startPos, startRot);
+    Walker w(world, *this, *s->object, r, h);
+    Vec3 p = startPos;
+    w.depenetrate(p);
+    const Vec3 across(motion.x, 0.f, motion.z);
+    Walker::Outcome out = w.attempt(p, across, motion.y, grounded_, true);
+    if (out.steppedOntoSteep) out = w.attempt(p, across, motion.y, grounded_, false);
+
+    grounded_ = out.grounded;
+    const float dt = engine().time().deltaTime;
+    velocity_ = dt > 0.f ? (out.end - startPos) / dt : Vec3(0.f);
+    o.setPosition(o.position() + (out.end - startPos));
+    w.placeSelf(out.end);
+    world.world.updateSingleAabb(s->object.get());
+    s->position = o.position();
+    s->rotation = o.rotation();
+
+    std::vector<Ref<Collider>> bumped;
+    bumped.reserve(w.touched.size());
+    for (Collider* c : w.touched) bumped.emplace_back(c);
+    for (const Ref<Collider>& c : bumped) detail::notifyObject(o, c, &Component::onMoverBump);
+}
+
+} // namespace tg

@@ -1,0 +1,756 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tg {
+
+namespace detail {
+
+Collider* colliderOf(const btCollisionObject* o, int child) {
+    const ProxyInfo* info = infoOf(o);
+    if (!info) return nullptr;
+    if (info->collider) return info->collider->collider;
+    if (info->body) {
+        const auto& ch = info->body->children;
+        if (child >= 0 && static_cast<std::size_t>(child) < ch.size()) return ch[static_cast<std::size_t>(child)]->collider;
+        return ch.empty() ? nullptr : ch.front()->collider;
+    }
+    return nullptr;
+}
+
+} // namespace detail
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+using detail::infoOf;
+using detail::PairKey;
+using detail::PairRecord;
+using detail::ProxyInfo;
+
+namespace {
+
+// Manifold points this close count as touching: resting bodies hover within Bullet's margins.
+constexpr float kContactSlop = 0.01f;
+
+bool related(const SceneObject* a, const SceneObject* b) {
+    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
+}
+
+// Decides which pairs Bullet looks at closely. Two colliders that neither move by physics nor
+// watch for overlaps never need to meet, and an object never meets itself or its own family
+// (an animal's mover and the hit zones on its children).
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const ProxyInfo* ia = infoOf(a);
+        const ProxyInfo* ib = infoOf(b);
+        if (!ia || !ib) return true;
+        if (!(ia->trigger || ib->trigger || ia->body || ib->body)) return false;
+        return !related(ia->object, ib->object);
+    }
+};
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool passes(const ProxyInfo* info, std::uint32_t mask, bool triggers) {
+    return info && (layerBit(info->layer) & mask) && (triggers || !info->trigger);
+}
+
+// Collects ray hits, either the nearest one or the nearest point on every collider.
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    struct Found {
+        Collider* collider;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    RayCollector(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
+
+    bool needsCollision(btBroadphaseProxy* p) const override { return passes(infoOf(p), mask_, triggers_); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = detail::colliderOf(r.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        if (!all_) {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            found.assign(1, Found{c, r.m_hitFraction, n});
+            return r.m_hitFraction;
+        }
+        for (Found& f : found)
+            if (f.collider == c) {
+                if (r.m_hitFraction < f.fraction) f = Found{c, r.m_hitFraction, n};
+                return m_closestHitFraction;
+            }
+        found.push_back(Found{c, r.m_hitFraction, n});
+        return m_closestHitFraction;
+    }
+
+    std::vector<Found> found;
+
+private:
+    std::uint32_t mask_;
+    bool triggers_;
+    bool all_;
+};
+
+struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCollector(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers)
+        : ClosestConvexResultCallback(from, to), mask_(mask), triggers_(triggers) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return passes(infoOf(p), mask_, triggers_); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    int child = -1;
+
+private:
+    std::uint32_t mask_;
+    bool triggers_;
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const btCollisionObject* probe, std::uint32_t mask, bool triggers, std::vector<Collider*>& out)
+        : probe_(probe), mask_(mask), triggers_(triggers), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return passes(infoOf(p), mask_, triggers_); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe_;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = detail::colliderOf(other, probeFirst ? index1 : index0);
+        if (c && std::find(out_.begin(), out_.end(), c) == out_.end()) out_.push_back(c);
+        return 0;
+    }
+
+private:
+    const btCollisionObject* probe_;
+    std::uint32_t mask_;
+    bool triggers_;
+    std::vector<Collider*>& out_;
+};
+
+PairKey keyOf(const Collider& a, const Collider& b) {
+    const std::uint64_t sa = a.slot()->serial, sb = b.slot()->serial;
+    return sa < sb ? PairKey{sa, sb} : PairKey{sb, sa};
+}
+
+void record(std::map<PairKey, PairRecord>& into, Collider& a, Collider& b) {
+    const PairKey key = keyOf(a, b);
+    auto [it, inserted] = into.try_emplace(key);
+    if (!inserted) return;
+    const bool aFirst = a.slot()->serial == key.first;
+    it->second = PairRecord{Ref<Collider>(aFirst ? &a : &b), Ref<Collider>(aFirst ? &b : &a)};
+}
+
+enum class Notice { Enter, Stay, Exit, Contact };
+
+struct Event {
+    Notice kind;
+    PairKey key;
+    PairRecord pair;
+};
+
+void (Component::*hookOf(Notice n))(Collider&) {
+    switch (n) {
+    case Notice::Enter: return &Component::onTriggerEnter;
+    case Notice::Stay: return &Component::onTriggerStay;
+    case Notice::Exit: return &Component::onTriggerExit;
+    case Notice::Contact: return &Component::onContact;
+    }
+    return &Component::onContact;
+}
+
+} // namespace
+
+void detail::notifyObject(SceneObject& receiver, const Ref<Collider>& other, void (Component::*hook)(Collider&)) {
+    std::shared_ptr<SceneObject> keep = receiver.weak_from_this().lock();
+    if (!keep || keep->destroyed()) return;
+    // A copy: hooks may add or remove components while we walk them.
+    const std::vector<std::shared_ptr<Component>> comps = keep->components();
+    for (const auto& c : comps) {
+        Collider* o = other.get();
+        if (!o || keep->destroyed()) return;
+        if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+        ((*c).*hook)(*o);
+    }
+}
+
+// ---- Impl -------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Engine& e)
+    : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+      filter(std::make_unique<PairFilter>()) {
+    world.setGravity(toBt(gravity));
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    layerMasks.fill(kAllLayers);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    pendingExits.clear();
+    overlaps.clear();
+    contacts.clear();
+    for (auto& b : bodies) {
+        unplaceBody(*b);
+        b->rigidBody->setSlot(nullptr);
+    }
+    for (auto& s : colliders) {
+        s->body = nullptr;
+        if (s->object) world.removeCollisionObject(s->object.get());
+        s->collider->setSlot(nullptr, nullptr);
+    }
+}
+
+void PhysicsWorld::Impl::readPose(const Collider& c, Vec3& p, Quat& q, Vec3& s) const {
+    const SceneObject& o = c.object();
+    p = o.position();
+    q = o.rotation();
+    s = o.lossyScale();
+}
+
+BodySlot* PhysicsWorld::Impl::bodyFor(const Collider& c) {
+    RigidBody* rb = c.object().get<RigidBody>();
+    return rb ? rb->slot() : nullptr;
+}
+
+void PhysicsWorld::Impl::place(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    SceneObject& o = c.object();
+    readPose(c, s.position, s.rotation, s.scale);
+    s.layer = o.layer() & 31;
+    s.trigger = c.isTrigger && !c.isMover();
+    s.shapeKey = c.shapeKey();
+    s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false};
+    BodySlot* b = (!s.trigger && c.canJoinBody()) ? bodyFor(c) : nullptr;
+    s.joinsBody = b != nullptr;
+    if (b) {
+        s.body = b;
+        b->children.push_back(&s);
+        rebuildCompound(*b);
+        return;
+    }
+    s.shape = c.makeShape(s.scale);
+    if (!s.shape) return;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(s.shape.get());
+    Vec3 sp;
+    Quat sq;
+    c.shapePose(s.position, s.rotation, s.scale, sp, sq);
+    obj->setWorldTransform(toBt(sp, sq));
+    int flags = c.isMover() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setActivationState(DISABLE_DEACTIVATION);
+    obj->setUserPointer(&s.info);
+    world.addCollisionObject(obj.get(), static_cast<int>(layerBit(s.layer)), static_cast<int>(maskOf(s.layer)));
+    s.object = std::move(obj);
+}
+
+void PhysicsWorld::Impl::unplace(ColliderSlot& s) {
+    if (BodySlot* b = s.body) {
+        b->children.erase(std::remove(b->children.begin(), b->children.end(), &s), b->children.end());
+        s.body = nullptr;
+        s.child = -1;
+        rebuildCompound(*b);
+    }
+    if (s.object) {
+        world.removeCollisionObject(s.object.get());
+        s.object.reset();
+    }
+    s.shape.reset();
+}
+
+void PhysicsWorld::Impl::rebuildCompound(BodySlot& b) {
+    if (!b.compound || !b.body) return;
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    int index = 0;
+    for (ColliderSlot* s : b.children) {
+        Collider& c = *s->collider;
+        readPose(c, s->position, s->rotation, s->scale);
+        s->shapeKey = c.shapeKey();
+        s->shape = c.makeShape(s->scale);
+        s->child = -1;
+        if (!s->shape) continue;
+        Vec3 offset;
+        Quat turn;
+        c.shapePose(Vec3(0.f), Quat(1, 0, 0, 0), s->scale, offset, turn);
+        b.compound->addChildShape(toBt(offset, turn), s->shape.get());
+        s->child = index++;
+    }
+    // Child indices in the compound must match the list, so colliders without a shape go last.
+    std::stable_partition(b.children.begin(), b.children.end(), [](const ColliderSlot* s) { return s->child >= 0; });
+    if (!b.kinematic) {
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+        b.body->setMassProps(b.mass, inertia);
+        b.body->updateInertiaTensor();
+    }
+    if (b.body->getBroadphaseHandle()) {
+        world.updateSingleAabb(b.body.get());
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), &dispatcher);
+    }
+}
+
+void PhysicsWorld::Impl::placeBody(BodySlot& b) {
+    RigidBody& rb = *b.rigidBody;
+    SceneObject& o = rb.object();
+    b.layer = o.layer() & 31;
+    b.kinematic = rb.isKinematic;
+    b.mass = rb.safeMass();
+    b.scale = o.lossyScale();
+    b.info = ProxyInfo{&o, nullptr, &b, b.layer, false, false, !b.kinematic};
+    b.compound = std::make_unique<btCompoundShape>(true);
+    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0.f : b.mass, nullptr, b.compound.get(), btVector3(0, 0, 0));
+    ci.m_startWorldTransform = toBt(o.position(), o.rotation());
+    ci.m_linearDamping = 0;
+    ci.m_angularDamping = 0;
+    b.body = std::make_unique<btRigidBody>(ci);
+    b.body->setUserPointer(&b.info);
+    if (b.kinematic) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.body->setActivationState(DISABLE_DEACTIVATION);
+    b.body->setGravity(rb.useGravity && !b.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
+    world.addRigidBody(b.body.get(), static_cast<int>(layerBit(b.layer)), static_cast<int>(maskOf(b.layer)));
+    rebuildCompound(b);
+    if (!b.kinematic) {
+        b.body->setLinearVelocity(toBt(rb.velocity()));
+        b.body->setAngularVelocity(toBt(rb.angularVelocity()));
+    }
+    b.writtenPosition = o.position();
+    b.writtenRotation = o.rotation();
+}
+
+void PhysicsWorld::Impl::unplaceBody(BodySlot& b) {
+    if (b.body) {
+        if (b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
+        b.body.reset();
+    }
+    b.compound.reset();
+    for (ColliderSlot* s : b.children) {
+        s->shape.reset();
+        s->child = -1;
+    }
+}
+
+BodySlot* PhysicsWorld::Impl::bodySlotOf(const RigidBody& rb) { return rb.slot(); }
+
+void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    SceneObject& o = c.object();
+    Vec3 p, sc;
+    Quat q;
+    readPose(c, p, q, sc);
+    const bool trigger = c.isTrigger && !c.isMover();
+    const bool joins = !trigger && c.canJoinBody() && bodyFor(c) != nullptr;
+    if ((o.layer() & 31) != s.layer || trigger != s.trigger || joins != s.joinsBody || sc != s.scale ||
+        c.shapeKey() != s.shapeKey) {
+        unplace(s);
+        place(s);
+        return;
+    }
+    if (s.body || !s.object) return;
+    if (p == s.position && q == s.rotation) return;
+    s.position = p;
+    s.rotation = q;
+    Vec3 sp;
+    Quat sq;
+    c.shapePose(p, q, sc, sp, sq);
+    s.object->setWorldTransform(toBt(sp, sq));
+    world.updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::Impl::syncBody(BodySlot& b, float) {
+    RigidBody& rb = *b.rigidBody;
+    SceneObject& o = rb.object();
+    if ((o.layer() & 31) != b.layer || rb.isKinematic != b.kinematic || o.lossyScale() != b.scale) {
+        rb.storeVelocities(rb.velocity(), rb.angularVelocity());
+        unplaceBody(b);
+        placeBody(b);
+    }
+    btRigidBody& body = *b.body;
+    if (!b.kinematic && rb.safeMass() != b.mass) {
+        b.mass = rb.safeMass();
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+        body.setMassProps(b.mass, inertia);
+        body.updateInertiaTensor();
+    }
+    body.setGravity(rb.useGravity && !b.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
+    const Vec3 p = o.position();
+    const Quat q = o.rotation();
+    if (p == b.writtenPosition && q == b.writtenRotation) return;
+    // Someone moved the object: a kinematic body follows, a dynamic one is put there keeping its speed.
+    const btTransform t = toBt(p, q);
+    if (b.kinematic) body.setWorldTransform(t);
+    else body.setCenterOfMassTransform(t);
+    b.writtenPosition = p;
+    b.writtenRotation = q;
+    world.updateSingleAabb(&body);
+}
+
+void PhysicsWorld::Impl::syncAll() {
+    syncedFrame = engine.time().frameCount;
+    syncedStep = steps;
+    for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i], 0.f);
+    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+}
+
+void PhysicsWorld::Impl::syncIfStale() {
+    if (syncedFrame == engine.time().frameCount && syncedStep == steps) return;
+    syncAll();
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        RigidBody& rb = *b.rigidBody;
+        btRigidBody& body = *b.body;
+        if (!b.kinematic) {
+            SceneObject& o = rb.object();
+            const btTransform& t = body.getWorldTransform();
+            o.setPosition(toVec3(t.getOrigin()));
+            o.setRotation(toQuat(t.getRotation()));
+            b.writtenPosition = o.position();
+            b.writtenRotation = o.rotation();
+        }
+        rb.storeVelocities(toVec3(body.getLinearVelocity()), toVec3(body.getAngularVelocity()));
+    }
+}
+
+void PhysicsWorld::Impl::collectPairs(std::map<PairKey, PairRecord>& nowOverlaps, std::map<PairKey, PairRecord>& nowContacts) {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const ProxyInfo* ia = infoOf(m->getBody0());
+        const ProxyInfo* ib = infoOf(m->getBody1());
+        if (!ia || !ib) continue;
+        const bool triggerPair = ia->trigger || ib->trigger;
+        if (!triggerPair && !(ia->body || ib->body)) continue;
+        const float limit = triggerPair ? 0.f : kContactSlop;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > limit) continue;
+            Collider* a = detail::colliderOf(m->getBody0(), p.m_index0);
+            Collider* b = detail::colliderOf(m->getBody1(), p.m_index1);
+            if (!a || !b || a == b || !a->slot() || !b->slot()) continue;
+            record(triggerPair ? nowOverlaps : nowContacts, *a, *b);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::raiseNotices(std::map<PairKey, PairRecord>& nowOverlaps,
+                                      std::map<PairKey, PairRecord>& nowContacts) {
+    std::vector<detail::PendingExit> exits = std::move(pendingExits);
+    pendingExits.clear();
+    std::vector<Event> events;
+    for (const auto& [key, pair] : overlaps)
+        if (!nowOverlaps.count(key) && pair.announced) events.push_back({Notice::Exit, key, pair});
+    for (auto& [key, pair] : nowOverlaps) {
+        auto old = overlaps.find(key);
+        if (old == overlaps.end()) events.push_back({Notice::Enter, key, pair});
+        else pair.announced = old->second.announced;
+    }
+    for (const auto& [key, pair] : nowOverlaps) events.push_back({Notice::Stay, key, pair});
+    for (const auto& [key, pair] : nowContacts)
+        if (!contacts.count(key)) events.push_back({Notice::Contact, key, pair});
+    overlaps = std::move(nowOverlaps);
+    contacts = std::move(nowContacts);
+
+    // Exits owed by colliders that left while inside: to the one that stayed, then to the
+    // leaver's own object if it is still there.
+    for (auto& e : exits) {
+        Ref<Collider> leaver(std::static_pointer_cast<Collider>(e.leaver));
+        if (Collider* s = e.stayer.get()) detail::notifyObject(s->object(), leaver, &Component::onTriggerExit);
+        if (e.leaverObject && !e.leaverObject->destroyed()) detail::notifyObject(*e.leaverObject, e.stayer, &Component::onTriggerExit);
+    }
+    for (const Event& e : events) {
+        Collider* a = e.pair.a.get();
+        Collider* b = e.pair.b.get();
+        if (!a || !b) continue;
+        // An earlier notice may have taken one of the two out of the world.
+        if (e.kind == Notice::Enter || e.kind == Notice::Stay) {
+            auto it = overlaps.find(e.key);
+            if (it == overlaps.end()) continue;
+            if (e.kind == Notice::Enter) it->second.announced = true;
+        } else if (e.kind == Notice::Contact && !contacts.count(e.key)) {
+            continue;
+        }
+        const auto hook = hookOf(e.kind);
+        detail::notifyObject(a->object(), e.pair.b, hook);
+        if (e.pair.b.get() && e.pair.a.get()) detail::notifyObject(b->object(), e.pair.a, hook);
+    }
+}
+
+void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
+    const std::uint64_t id = s.serial;
+    for (auto it = overlaps.begin(); it != overlaps.end();) {
+        if (it->first.first != id && it->first.second != id) {
+            ++it;
+            continue;
+        }
+        const bool leaverIsA = it->first.first == id;
+        detail::PendingExit e;
+        e.leaver = s.collider->weak_from_this().lock();
+        e.leaverObject = s.collider->object().weak_from_this().lock();
+        e.stayer = leaverIsA ? it->second.b : it->second.a;
+        if (e.leaver && it->second.announced) pendingExits.push_back(std::move(e));
+        it = overlaps.erase(it);
+    }
+    for (auto it = contacts.begin(); it != contacts.end();)
+        it = (it->first.first == id || it->first.second == id) ? contacts.erase(it) : std::next(it);
+}
+
+bool PhysicsWorld::Impl::checkRay(const Vec3& direction, float maxDistance, const char* what) {
+    if (finite(direction) && glm::dot(direction, direction) > 1e-20f && !std::isnan(maxDistance)) return true;
+    if (!complainedZeroRay) {
+        complainedZeroRay = true;
+        Log::error(std::string(what) + ": the direction must be finite and not zero, and the distance a number; "
+                   "nothing is hit (said once)");
+    }
+    return false;
+}
+
+// ---- PhysicsWorld -----------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    if (!(dt > 0.f) || !std::isfinite(dt)) {
+        Log::error("physics step refused: the step must be a positive number of seconds");
+        return;
+    }
+    m.syncAll();
+    for (auto& bp : m.bodies) {
+        BodySlot& b = *bp;
+        RigidBody& rb = *b.rigidBody;
+        const Vec3 force = rb.takeForce();
+        const Vec3 torque = rb.takeTorque();
+        if (b.kinematic) continue;
+        btRigidBody& body = *b.body;
+        body.setLinearVelocity(body.getLinearVelocity() / (1.f + std::max(0.f, rb.drag) * dt));
+        body.setAngularVelocity(body.getAngularVelocity() / (1.f + std::max(0.f, rb.angularDrag) * dt));
+        body.applyCentralForce(toBt(force));
+        body.applyTorque(toBt(torque));
+    }
+    m.world.stepSimulation(dt, 0, dt);
+    m.writeBack();
+    ++m.steps;
+
+    std::map<PairKey, PairRecord> nowOverlaps, nowContacts;
+    m.collectPairs(nowOverlaps, nowContacts);
+    m.raiseNotices(nowOverlaps, nowContacts);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+    Impl& m = *impl_;
+    if (!m.checkRay(direction, maxDistance, "raycast") || !finite(origin) || !(maxDistance > 0.f)) return false;
+    m.syncIfStale();
+    const Vec3 d = glm::normalize(direction);
+    const float len = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = toBt(origin), to = toBt(origin + d * len);
+    RayCollector cb(layerMask, hitTriggers, false);
+    m.world.rayTest(from, to, cb);
+    if (cb.found.empty()) return false;
+    const auto& f = cb.found.front();
+    hit.distance = static_cast<float>(f.fraction) * len;
+    hit.point = origin + d * hit.distance;
+    hit.normal = toVec3(f.normal);
+    hit.collider = f.collider;
+    hit.object = &f.collider->object();
+    return true;
+}
+
+void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, std::vector<RayHit>& out,
+                              std::uint32_t layerMask, bool hitTriggers) {
+    Impl& m = *impl_;
+    out.clear();
+    if (!m.checkRay(direction, maxDistance, "raycastAll") || !finite(origin) || !(maxDistance > 0.f)) return;
+    m.syncIfStale();
+    const Vec3 d = glm::normalize(direction);
+    const float len = std::min(maxDistance, kMaxQueryDistance);
+    RayCollector cb(layerMask, hitTriggers, true);
+    m.world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    out.reserve(cb.found.size());
+    for (const auto& f : cb.found) {
+        RayHit h;
+        h.distance = static_cast<float>(f.fraction) * len;
+        h.point = origin + d * h.distance;
+        h.normal = toVec3(f.normal);
+        h.collider = f.collider;
+        h.object = &f.collider->object();
+        out.push_back(h);
+    }
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RayHit& hit,
+                              std::uint32_t layerMask, bool hitTriggers) {
+    Impl& m = *impl_;
+    if (!m.checkRay(direction, maxDistance, "sphereCast") || !finite(origin) || !(maxDistance > 0.f)) return false;
+    if (!(radius > 0.f) || !std::isfinite(radius)) {
+        Log::error("sphereCast: the radius must be a positive number; nothing is hit");
+        return false;
+    }
+    m.syncIfStale();
+    const Vec3 d = glm::normalize(direction);
+    const float len = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = toBt(origin), to = toBt(origin + d * len);
+    btSphereShape sphere(radius);
+    SweepCollector cb(from, to, layerMask, hitTriggers);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    m.world.convexSweepTest(&sphere, a, b, cb);
+    if (!cb.hasHit()) return false;
+    Collider* c = detail::colliderOf(cb.m_hitCollisionObject, cb.child);
+    if (!c) return false;
+    hit.distance = static_cast<float>(cb.m_closestHitFraction) * len;
+    hit.point = toVec3(cb.m_hitPointWorld);
+    hit.normal = toVec3(cb.m_hitNormalWorld.length2() > 0 ? cb.m_hitNormalWorld.normalized() : cb.m_hitNormalWorld);
+    hit.collider = c;
+    hit.object = &c->object();
+    return true;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, std::uint32_t layerMask,
+                                 bool hitTriggers) {
+    Impl& m = *impl_;
+    out.clear();
+    if (!finite(center) || !(radius > 0.f) || !std::isfinite(radius)) {
+        Log::error("overlapSphere: the centre must be finite and the radius a positive number; nothing is found");
+        return;
+    }
+    m.syncIfStale();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(toBt(center));
+    probe.setWorldTransform(t);
+    OverlapCollector cb(&probe, layerMask, hitTriggers, out);
+    m.world.contactTest(&probe, cb);
+}
+
+const Vec3& PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    if (!finite(g)) {
+        Log::error("setGravity refused: gravity must be finite");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::error("setLayersCollide: layers are 0..31, not " + std::to_string(a) + " and " + std::to_string(b));
+        return;
+    }
+    Impl& m = *impl_;
+    auto set = [&](int x, int y) {
+        auto& mask = m.layerMasks[static_cast<std::size_t>(x)];
+        mask = collide ? (mask | layerBit(y)) : (mask & ~layerBit(y));
+    };
+    set(a, b);
+    set(b, a);
+    // Every Bullet object carries its mask: put them all back in with the new table.
+    for (auto& s : m.colliders)
+        if (s->object) {
+            m.unplace(*s);
+            m.place(*s);
+        }
+    for (auto& b2 : m.bodies) {
+        m.unplaceBody(*b2);
+        m.placeBody(*b2);
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->layerMasks[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
+}
+
+void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+void PhysicsWorld::addCollider(Collider& c) {
+    Impl& m = *impl_;
+    if (c.slot()) return;
+    auto s = std::make_unique<ColliderSlot>();
+    s->collider = &c;
+    s->serial = m.nextSerial++;
+    ColliderSlot& ref = *s;
+    m.colliders.push_back(std::move(s));
+    c.setSlot(&ref, this);
+    m.place(ref);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Impl& m = *impl_;
+    ColliderSlot* s = c.slot();
+    if (!s) return;
+    m.dropPairsOf(*s);
+    m.unplace(*s);
+    c.setSlot(nullptr, nullptr);
+    auto it = std::find_if(m.colliders.begin(), m.colliders.end(), [s](const auto& p) { return p.get() == s; });
+    if (it != m.colliders.end()) m.colliders.erase(it);
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+    Impl& m = *impl_;
+    if (rb.slot()) return;
+    auto b = std::make_unique<BodySlot>();
+    b->rigidBody = &rb;
+    BodySlot& ref = *b;
+    m.bodies.push_back(std::move(b));
+    rb.setSlot(&ref);
+    m.placeBody(ref);
+    // Solid colliders already on the object become the body's shape.
+    for (auto& s : m.colliders)
+        if (&s->collider->object() == &rb.object() && !s->body && s->collider->canJoinBody() && !s->trigger) {
+            m.unplace(*s);
+            m.place(*s);
+        }
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb) {
+    Impl& m = *impl_;
+    BodySlot* b = rb.slot();
+    if (!b) return;
+    std::vector<ColliderSlot*> children = b->children;
+    m.unplaceBody(*b);
+    for (ColliderSlot* s : children) {
+        s->body = nullptr;
+        s->child = -1;
+    }
+    b->children.clear();
+    rb.setSlot(nullptr);
+    auto it = std::find_if(m.bodies.begin(), m.bodies.end(), [b](const auto& p) { return p.get() == b; });
+    if (it != m.bodies.end()) m.bodies.erase(it);
+    // Its colliders stay in the world, standing alone.
+    for (ColliderSlot* s : children) m.place(*s);
+}
+
+} // namespace tg

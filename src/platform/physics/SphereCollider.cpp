@@ -1,0 +1,44 @@
+#include "platform/physics/SphereCollider.h"
+
+#include "platform/Registry.h"
+#include "platform/SceneObject.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+
+namespace tg {
+
+TG_COMPONENT(SphereCollider) {
+    c.field("isTrigger", &Collider::isTrigger);
+    c.field("center", &SphereCollider::center);
+    c.field("radius", &SphereCollider::radius);
+}
+
+float SphereCollider::scaledRadius(const Vec3& scale) const {
+    const Vec3 a = glm::abs(scale);
+    const float r = radius * std::max(a.x, std::max(a.y, a.z));
+    if (!std::isfinite(r) || radius <= 0.f) {
+        complainOnce(0, "radius must be positive and finite; a millimetre is used instead");
+        return 0.001f;
+    }
+    return std::max(r, 0.001f);
+}
+
+Bounds SphereCollider::bounds() const {
+    const SceneObject& o = object();
+    const Vec3 s = o.lossyScale();
+    const Vec3 c = o.position() + o.rotation() * (center * s);
+    const float r = scaledRadius(s);
+    return Bounds{c - Vec3(r), c + Vec3(r)};
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) const {
+    return std::make_unique<btSphereShape>(scaledRadius(scale));
+}
+
+std::uint64_t SphereCollider::shapeKey() const {
+    return mixKey(mixKey(0, center), radius);
+}
+
+} // namespace tg

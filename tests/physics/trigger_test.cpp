@@ -1,0 +1,238 @@
+// Trigger zones and contact notices: the guarded zones, the vehicle boarding zone, the gate
+// zone and the enemy bullet's contact rule all stand on these.
+
+#include "physics/PhysicsFixture.h"
+
+namespace tg::test {
+namespace {
+
+struct PhysicsTrigger : PhysicsFixture {
+    SceneObject* zone = nullptr;
+    SceneObject* visitor = nullptr;
+    NoticeLog* zoneLog = nullptr;
+    NoticeLog* visitorLog = nullptr;
+
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        zone = box("zone", Vec3(0), Vec3(2), true);
+        zoneLog = zone->add<NoticeLog>();
+        visitor = sphere("visitor", Vec3(10, 0, 0), 0.5f);
+        visitorLog = visitor->add<NoticeLog>();
+    }
+    void enter() {
+        visitor->setPosition(Vec3(0.5f, 0, 0));
+        steps(1);
+    }
+};
+
+TEST_F(PhysicsTrigger, EnterStayEveryStepThenExitOnBothSides) {
+    steps(3);
+    EXPECT_TRUE(zoneLog->lines.empty());
+    enter();
+    EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"enter visitor", "stay visitor"}));
+    EXPECT_EQ(visitorLog->lines, (std::vector<std::string>{"enter zone", "stay zone"}));
+    steps(4);
+    EXPECT_EQ(zoneLog->count("stay visitor"), 5) << "one stay for each step inside";
+    EXPECT_EQ(zoneLog->count("enter visitor"), 1);
+    visitor->setPosition(Vec3(1.6f, 0, 0));  // the sphere's edge is 0.1 clear of the zone
+    steps(1);
+    EXPECT_EQ(zoneLog->lines.back(), "exit visitor");
+    EXPECT_EQ(visitorLog->lines.back(), "exit zone");
+    steps(3);
+    EXPECT_EQ(zoneLog->lines.size(), 7u) << "nothing more once outside";
+}
+
+TEST_F(PhysicsTrigger, FramesWithoutAStepRaiseNothingAndSeveralStepsRaiseSeveralStays) {
+    enter();
+    zoneLog->lines.clear();
+    engine.runFrame(0.01f);  // banks half a step
+    EXPECT_TRUE(zoneLog->lines.empty());
+    engine.runFrame(0.05f);  // 0.06 banked: three steps
+    EXPECT_EQ(zoneLog->count("stay visitor"), 3);
+}
+
+TEST_F(PhysicsTrigger, DeactivatingTheVisitorInsideRaisesExitOnTheZone) {
+    enter();
+    visitor->setActive(false);
+    steps(1);
+    EXPECT_EQ(zoneLog->lines.back(), "exit visitor");
+    EXPECT_EQ(visitorLog->count("exit zone"), 0) << "an inactive object hears nothing";
+    steps(2);
+    EXPECT_EQ(zoneLog->count("exit visitor"), 1);
+    visitor->setActive(true);
+    steps(1);
+    EXPECT_EQ(zoneLog->count("enter visitor"), 2) << "back inside means a new entry";
+}
+
+TEST_F(PhysicsTrigger, DisablingAColliderInsideRaisesExitOnBothObjects) {
+    enter();
+    zone->get<BoxCollider>()->setEnabled(false);
+    steps(1);
+    EXPECT_EQ(visitorLog->lines.back(), "exit zone");
+    EXPECT_EQ(zoneLog->lines.back(), "exit visitor") << "its own object is still there to hear it";
+    steps(1);
+    EXPECT_EQ(visitorLog->count("exit zone"), 1);
+}
+
+TEST_F(PhysicsTrigger, DestroyingTheVisitorInsideRaisesExitWithTheVisitorStillReadable) {
+    enter();
+    engine.destroy(visitor);
+    steps(1);  // destroyed at the end of this frame
+    steps(1);  // the exit comes with the next step
+    EXPECT_EQ(zoneLog->count("exit visitor"), 1);
+    EXPECT_EQ(zoneLog->lines.back(), "exit visitor");
+}
+
+TEST_F(PhysicsTrigger, DestroyingOnlyTheZoneColliderRaisesExitOnBothObjects) {
+    enter();
+    engine.destroy(zone->get<BoxCollider>());
+    steps(2);
+    EXPECT_EQ(visitorLog->count("exit zone"), 1);
+    EXPECT_EQ(zoneLog->count("exit visitor"), 1);
+    EXPECT_EQ(zoneLog->countPrefix("stay"), 2) << "stays end with the collider";
+}
+
+TEST_F(PhysicsTrigger, ZonesSeeBodiesKinematicCollidersMoversAndOtherZones) {
+    // The body passes on one side of the zone's middle, the mover stands on the other: they never meet.
+    SceneObject* faller = sphere("faller", Vec3(-5, 0, 0.7f), 0.3f);
+    faller->add<RigidBody>()->useGravity = false;
+    CharacterMover* m = mover("walker", Vec3(0, -5, -6.7f));
+    SceneObject* other = box("otherZone", Vec3(0, 5, 0), Vec3(1), true);
+    steps(1);
+    EXPECT_TRUE(zoneLog->lines.empty());
+    faller->get<RigidBody>()->setVelocity(Vec3(50, 0, 0));  // one unit per step: inside after five
+    other->setPosition(Vec3(0, 1.2f, 0));
+    m->move(Vec3(0, 5, 6));
+    steps(5);
+    EXPECT_EQ(zoneLog->count("enter faller"), 1);
+    EXPECT_EQ(zoneLog->count("enter walker"), 1);
+    EXPECT_EQ(zoneLog->count("enter otherZone"), 1);
+    EXPECT_NEAR(m->object().position().y, 0.f, 1e-4f);
+}
+
+TEST_F(PhysicsTrigger, NoticeOrderIsExitsThenEntersThenStays) {
+    sphere("second", Vec3(0, 0, 0.5f), 0.2f);
+    enter();
+    zoneLog->lines.clear();
+    visitor->setPosition(Vec3(10, 0, 0));
+    sphere("third", Vec3(0, 0, -0.5f), 0.2f);
+    steps(1);
+    EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"exit visitor", "enter third", "stay second", "stay third"}));
+}
+
+/// Deactivates its own object or the other's, or destroys things, from inside a notice.
+class Vandal : public Component {
+public:
+    enum class Act { DeactivateOther, DeactivateSelf, DestroyOther, DisableOtherCollider } act = Act::DeactivateOther;
+    int seen = 0;
+    void onTriggerEnter(Collider& other) override {
+        ++seen;
+        switch (act) {
+        case Act::DeactivateOther: other.object().setActive(false); break;
+        case Act::DeactivateSelf: object().setActive(false); break;
+        case Act::DestroyOther: engine().destroy(&other.object()); break;
+        case Act::DisableOtherCollider: other.setEnabled(false); break;
+        }
+    }
+};
+
+TEST_F(PhysicsTrigger, NoticesSurviveWhatTheirHandlersDo) {
+    struct Case {
+        Vandal::Act act;
+        int seen;    // enters the vandal hears
+        int exits;   // exits the zone's log hears
+        int stays;
+    };
+    // Switching off takes a collider out at once; destruction waits for the end of the frame.
+    const Case cases[] = {
+        {Vandal::Act::DeactivateOther, 4, 4, 0},
+        {Vandal::Act::DisableOtherCollider, 4, 4, 0},
+        {Vandal::Act::DestroyOther, 4, 4, 4},
+        {Vandal::Act::DeactivateSelf, 1, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.act));
+        engine.newEmptyScene("again");
+        SceneObject* z = box("zone", Vec3(0), Vec3(4), true);
+        auto* v = z->add<Vandal>();
+        v->act = k.act;
+        auto* zl = z->add<NoticeLog>();
+        std::vector<NoticeLog*> crowd;
+        for (int i = 0; i < 4; ++i)
+            crowd.push_back(sphere("v" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0, 0), 0.2f)->add<NoticeLog>());
+        steps(3);
+        EXPECT_EQ(v->seen, k.seen);
+        EXPECT_EQ(zl->countPrefix("exit"), k.exits);
+        EXPECT_EQ(zl->countPrefix("stay"), k.stays);
+        if (k.act == Vandal::Act::DeactivateSelf) {
+            // Only the first visitor heard the zone arrive, so only it hears the zone go.
+            EXPECT_EQ(crowd[0]->lines, (std::vector<std::string>{"enter zone", "exit zone"}));
+            for (std::size_t i = 1; i < crowd.size(); ++i) EXPECT_TRUE(crowd[i]->lines.empty());
+        }
+    }
+}
+
+struct PhysicsContact : PhysicsFixture {};
+
+TEST_F(PhysicsContact, ALandingBodyRaisesOneContactOnBothObjects) {
+    SceneObject* ground = floor();
+    auto* groundLog = ground->add<NoticeLog>();
+    SceneObject* crate = box("crate", Vec3(0, 2, 0), Vec3(1));
+    crate->add<RigidBody>();
+    auto* crateLog = crate->add<NoticeLog>();
+    steps(20);
+    EXPECT_TRUE(crateLog->lines.empty()) << "still falling";
+    steps(100);
+    EXPECT_EQ(crateLog->lines, (std::vector<std::string>{"contact floor"}));
+    EXPECT_EQ(groundLog->lines, (std::vector<std::string>{"contact crate"}));
+    EXPECT_NEAR(crate->position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsContact, ContactsIgnoreTriggersAndComeAgainAfterABounce) {
+    box("mist", Vec3(0, 1, 0), Vec3(3, 0.5f, 3), true);
+    floor();
+    SceneObject* crate = box("crate", Vec3(0, 2, 0), Vec3(1));
+    auto* body = crate->add<RigidBody>();
+    auto* log = crate->add<NoticeLog>();
+    steps(120);
+    EXPECT_EQ(log->count("contact mist"), 0);
+    EXPECT_EQ(log->count("contact floor"), 1);
+    body->setVelocity(Vec3(0, 5, 0));
+    steps(120);
+    EXPECT_EQ(log->count("contact floor"), 2);
+}
+
+TEST_F(PhysicsContact, AKinematicBodyTouchingAMoverRaisesContact) {
+    SceneObject* jeep = box("jeep", Vec3(0, 1, -5), Vec3(2));
+    auto* body = jeep->add<RigidBody>();
+    body->isKinematic = true;
+    auto* jeepLog = jeep->add<NoticeLog>();
+    CharacterMover* deer = mover("deer", Vec3(0, 0, 0));
+    auto* deerLog = deer->object().add<NoticeLog>();
+    for (int i = 0; i < 100 && jeepLog->lines.empty(); ++i) {
+        jeep->translate(Vec3(0, 0, 0.1f));
+        steps(1);
+    }
+    EXPECT_EQ(jeepLog->lines, (std::vector<std::string>{"contact deer"}));
+    EXPECT_EQ(deerLog->lines, (std::vector<std::string>{"contact jeep"}));
+    EXPECT_NEAR(deer->object().position().z, 0.f, 1e-5f) << "physics never moves a mover";
+}
+
+TEST_F(PhysicsContact, LayersThatDoNotCollidePassThrough) {
+    SceneObject* ground = floor();
+    ground->setLayer(9);
+    SceneObject* ghost = box("ghost", Vec3(0, 2, 0), Vec3(1));
+    ghost->setLayer(8);
+    ghost->add<RigidBody>();
+    auto* log = ghost->add<NoticeLog>();
+    world().setLayersCollide(8, 9, false);
+    EXPECT_FALSE(world().layersCollide(9, 8));
+    steps(100);
+    EXPECT_LT(ghost->position().y, -5.f);
+    EXPECT_TRUE(log->lines.empty());
+    world().setLayersCollide(8, 9, true);
+    EXPECT_TRUE(world().layersCollide(8, 9));
+}
+
+} // namespace
+} // namespace tg::test
