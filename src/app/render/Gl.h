@@ -1,0 +1,34 @@
+#pragma once
+// The OpenGL entry points we draw with, and small helpers around them. We keep to the part
+// of OpenGL 3.3 core that OpenGL ES 3.0 also has, so a phone port needs no other renderer.
+// The core entry points come straight from libGL, which exports all of them on Linux.
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstddef>
+#include <string>
+
+namespace tg {
+
+class Gl {
+public:
+    /// The first line every shader needs: the GLSL version and, for ES, default precisions.
+    static const char* shaderHeader();
+    /// Compiles and links a program from two shader bodies (without the version line).
+    /// 0 on failure, with one log line naming `name`, the stage and the compiler's message;
+    /// the same text goes to `error` when given.
+    static GLuint buildProgram(const std::string& name, const std::string& vertexBody,
+                               const std::string& fragmentBody, std::string* error = nullptr);
+    /// A buffer object holding `bytes` of `data` (which may be null to only reserve space).
+    static GLuint makeBuffer(GLenum target, const void* data, std::size_t bytes, GLenum usage);
+    /// False, with a log line naming `where` and the error, when GL has an error pending.
+    static bool check(const char* where);
+    /// The symbolic name of a GL error code ("GL_INVALID_ENUM").
+    static const char* errorName(GLenum error);
+    /// Reads "major.minor" from a GL_VERSION string, desktop ("3.3 (Core Profile) Mesa")
+    /// or ES ("OpenGL ES 3.0 ..."). False when the string holds no version.
+    static bool parseVersion(const char* version, int& major, int& minor);
+};
+
+} // namespace tg

@@ -1,0 +1,60 @@
+#include "app/render/GpuMesh.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace tg {
+
+GpuMesh::~GpuMesh() { release(); }
+
+GpuMesh::GpuMesh(GpuMesh&& other) noexcept
+    : vao_(std::exchange(other.vao_, 0)), vertexBuffer_(std::exchange(other.vertexBuffer_, 0)),
+      indexBuffer_(std::exchange(other.indexBuffer_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
+    if (this != &other) {
+        release();
+        vao_ = std::exchange(other.vao_, 0);
+        vertexBuffer_ = std::exchange(other.vertexBuffer_, 0);
+        indexBuffer_ = std::exchange(other.indexBuffer_, 0);
+        indexCount_ = std::exchange(other.indexCount_, 0);
+    }
+    return *this;
+}
+
+void GpuMesh::release() {
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vao_ = vertexBuffer_ = indexBuffer_ = 0;
+    indexCount_ = 0;
+}
+
+void GpuMesh::upload(const Mesh& mesh) {
+    release();
+    if (mesh.empty()) return;
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    vertexBuffer_ = Gl::makeBuffer(GL_ARRAY_BUFFER, mesh.vertices.data(), mesh.vertices.size() * sizeof(Vertex),
+                                   GL_STATIC_DRAW);
+    indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
+                                  mesh.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    indexCount_ = int(mesh.indices.size());
+}
+
+void GpuMesh::draw() const {
+    if (indexCount_ == 0) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+} // namespace tg
