@@ -1,0 +1,140 @@
+#include "app/window/Window.h"
+
+#include "app/render/Gl.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+namespace tg {
+
+namespace {
+
+const char* glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "unknown";
+}
+
+void requestCoreContext() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+} // namespace
+
+bool Window::fail(Failure failure, std::string message) {
+    failure_ = failure;
+    error_ = std::move(message);
+    close();
+    return false;
+}
+
+bool Window::open(const WindowOptions& options) {
+    close();
+    failure_ = Failure::None;
+    error_.clear();
+    quit_ = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(Failure::NoDisplay, std::string("No display found (") + SDL_GetError() +
+                                            "); run with --headless to play without a window");
+    videoStarted_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.offscreenAllowed && (driver == "offscreen" || driver == "dummy"))
+        return fail(Failure::NoDisplay,
+                    "No display found (only SDL's " + driver + " driver); run with --headless to play without a window");
+    requestCoreContext();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_)
+        return fail(Failure::NoDisplay, std::string("No window could be made on this display (") + SDL_GetError() +
+                                            "); run with --headless to play without a window");
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return fail(Failure::NoOpenGL, "OpenGL 3.3 core is needed; " + describeBestContext());
+    renderer_ = glString(GL_RENDERER);
+    version_ = glString(GL_VERSION);
+    int major = 0, minor = 0;
+    if (!Gl::parseVersion(version_.c_str(), major, minor) || major * 10 + minor < 33)
+        return fail(Failure::NoOpenGL, "OpenGL 3.3 core is needed; this machine offers OpenGL " + version_ + " (" +
+                                           renderer_ + ")");
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (options.fullscreen) setFullscreen(true);
+    updateMapperScreen();
+    Log::info("Window open: " + renderer_ + ", OpenGL " + version_);
+    return true;
+}
+
+std::string Window::describeBestContext() {
+    const std::string reason = SDL_GetError();
+    SDL_GL_ResetAttributes();
+    SDL_GLContext any = SDL_GL_CreateContext(window_);
+    if (!any) return "this machine offers no OpenGL context at all (" + reason + ")";
+    std::string found = std::string("this machine offers OpenGL ") + glString(GL_VERSION) + " (" + glString(GL_RENDERER) + ")";
+    SDL_GL_DeleteContext(any);
+    return found;
+}
+
+void Window::close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    fullscreen_ = false;
+}
+
+bool Window::pumpEvents(Input& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_F11) toggleFullscreen();
+        mapper_.apply(event, input);
+    }
+    updateMapperScreen();
+    mapper_.finishFrame(input);
+    return !quit_;
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::setFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void Window::setMouseCaptured(bool captured) {
+    mapper_.setMouseCaptured(captured);
+    if (window_) SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::updateMapperScreen() {
+    // Pointer events come in window units, which differ from pixels on high-density screens.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    mapper_.setScreen(w, h);
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+} // namespace tg
