@@ -1,0 +1,59 @@
+#include "props/CarScript.h"
+
+#include "platform/Log.h"
+#include "platform/physics/Collider.h"
+
+namespace tg {
+
+int CarScript::carNo = 0;
+
+namespace {
+
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+
+} // namespace
+
+int CarScript::vehicleIndex(const std::string& name) {
+    if (name.size() != 1 || name[0] < '1' || name[0] > '6') return -1;
+    return name[0] - '1';
+}
+
+void CarScript::onTriggerEnter(Collider& other) {
+    if (other.object().tag() != "person") return;
+    show(controlsCanvas, false);
+    if (const int index = vehicleIndex(object().name()); index >= 0) carNo = index;
+    if (carNo >= 0 && static_cast<std::size_t>(carNo) < innerPanels.size()) {
+        show(innerPanels[static_cast<std::size_t>(carNo)], true);
+    } else {
+        Log::error(object().path() + ": CarScript has no inner panel for vehicle " + std::to_string(carNo + 1));
+    }
+    show(rccCamera, true);
+    show(vehiclePanel, true);
+    show(person, false);
+    show(personCamera, false);
+}
+
+void CarScript::onTriggerExit(Collider& other) {
+    // Boarding switches the on-foot player off, and a collider switched off inside the zone
+    // is reported as leaving it. That player never walked out: switching back would put it
+    // inside the zone again and board once more, every physics step.
+    if (!other.isActiveAndEnabled()) return;
+    show(rccCamera, false);
+    show(person, true);
+    show(personCamera, true);
+}
+
+TG_COMPONENT(CarScript) {
+    c.field("grage", &CarScript::grage);
+    c.field("rccCamera", &CarScript::rccCamera);
+    c.field("vehiclePanel", &CarScript::vehiclePanel);
+    c.field("person", &CarScript::person);
+    c.field("personCamera", &CarScript::personCamera);
+    c.staticField("carNo", &CarScript::carNo);
+    c.field("innerPanels", &CarScript::innerPanels);
+    c.field("controlsCanvas", &CarScript::controlsCanvas);
+}
+
+} // namespace tg
