@@ -7,6 +7,9 @@
 #include "mission/Timer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/render/ColorCurves.h"
+#include "targets/InfraredView.h"
+#include "targets/MaterialScript.h"
 
 namespace tg {
 
@@ -110,6 +113,50 @@ void LevelManager::LevelCompleteFunc() {
     if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->LevelComplete();
 }
 
+// ---- infrared ---------------------------------------------------------------------------
+
+void LevelManager::InfraredFunc() {
+    const bool wasOff = infraCheck;
+    SceneObject* camera = engine().findWithTag("MainCamera");
+    ColorCurves* effect = camera ? camera->get<ColorCurves>() : nullptr;
+    if (!effect) {
+        Log::error("infrared: no colour-curves effect on the object tagged \"MainCamera\"");
+        return;
+    }
+    MaterialScript* materials = MaterialScript::instance.get();
+    if (wasOff) {
+        effect->setEnabled(true);
+        if (!switchMarkers(true)) return;
+        infraCheck = false;
+        if (!materials) {
+            Log::error("infrared: no MaterialScript in the scene to change the deer's skins");
+            return;
+        }
+        materials->MaterialActiveFunc();
+    } else {
+        effect->setEnabled(false);
+        if (!switchMarkers(false)) return;
+        infraCheck = true;
+        if (!materials) {
+            Log::error("infrared: no MaterialScript in the scene to change the deer's skins");
+            return;
+        }
+        materials->MaterialActiveInStartFunc();
+    }
+    Log::info(infraCheck ? "True" : "False");
+}
+
+void LevelManager::InfraredActiveFunc() { switchMarkers(true); }
+void LevelManager::InfraredDeActiveFunc() { switchMarkers(false); }
+
+bool LevelManager::switchMarkers(bool active) {
+    const int mission = engine().settings().getInt("StartDeerlevel");
+    SceneObject* levelObject = mission >= 1 && static_cast<std::size_t>(mission) <= level.size()
+                                   ? level[static_cast<std::size_t>(mission - 1)].get()
+                                   : nullptr;
+    return switchMissionMarkers(levelObject, mission, active);
+}
+
 TG_COMPONENT(LevelManager) {
     c.field("level", &LevelManager::level);
     c.field("spawnPoint", &LevelManager::spawnPoint);
@@ -134,7 +181,7 @@ TG_COMPONENT(LevelManager) {
     c.staticField("instance", &LevelManager::instance);
     c.op("Play", &LevelManager::Play);
     c.op("LevelCompleteFunc", &LevelManager::LevelCompleteFunc);
-    // The infrared toggle's operations are registered here with it.
+    c.op("InfraredFunc", &LevelManager::InfraredFunc);
 }
 
 } // namespace tg

@@ -47,9 +47,15 @@ public:
     void Play();
     void LevelCompleteFunc();
 
-    // ---- infrared toggle: InfraredFunc, InfraredActiveFunc, InfraredDeActiveFunc go here ----
+    /// The infrared toggle: the camera's colour curves, the mission's heart and brain
+    /// markers and the deer's skins go on together, and off together.
+    void InfraredFunc();
 
 private:
+    void InfraredActiveFunc();
+    void InfraredDeActiveFunc();
+    /// False when a marker path was broken (already reported).
+    bool switchMarkers(bool active);
     void setUpMission(int mission);
     void chooseRig();
     /// Enables the first camera on the rig or among its active children; nullptr if it has none.

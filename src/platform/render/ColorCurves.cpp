@@ -1,0 +1,24 @@
+#include "platform/render/ColorCurves.h"
+
+#include "platform/Math.h"
+
+namespace tg {
+
+float ColorCurves::apply(int channel, float value) const {
+    const std::vector<float>& curve = channel == 0 ? red : channel == 1 ? green : blue;
+    if (curve.empty()) return value;
+    if (curve.size() == 1) return curve[0];
+    const float x = clamp01(value) * static_cast<float>(curve.size() - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(x), curve.size() - 2);
+    const float t = x - static_cast<float>(i);
+    return curve[i] + (curve[i + 1] - curve[i]) * t;
+}
+
+TG_COMPONENT(ColorCurves) {
+    c.field("red", &ColorCurves::red);
+    c.field("green", &ColorCurves::green);
+    c.field("blue", &ColorCurves::blue);
+    c.field("saturation", &ColorCurves::saturation);
+}
+
+} // namespace tg
