@@ -1,0 +1,346 @@
+#include "menus/MenuManager.h"
+
+#include "menus/MenuText.h"
+#include "mission/SettingsKeys.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ads/BannerAds.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace tg {
+
+Ref<AudioSource> MenuManager::bClick;
+
+namespace {
+
+constexpr const char* kUnlocked = "Unlocked";
+
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+
+void showObjectOf(const Ref<Text>& t) {
+    if (Text* p = t.get()) p->object().setActive(true);
+}
+
+/// The weapon number an entry's name stands for, or nothing (with a line) for a bad name.
+std::optional<int> weaponNumber(const SceneObject* entry, const char* what) {
+    if (!entry) {
+        Log::error(std::string("MenuManager.") + what + ": no weapon entry given");
+        return std::nullopt;
+    }
+    auto k = parseDecimal(entry->name());
+    if (!k) Log::error(std::string("MenuManager.") + what + ": " + entry->path() + " is not named by a weapon number");
+    return k;
+}
+
+/// A finished video pays even when the menu that asked for it is gone by the time it ends.
+void payVideoReward(Engine& engine) {
+    auto& store = engine.settings();
+    store.setInt(keys::kCoins, addCoins(store.getInt(keys::kCoins), MenuManager::kVideoReward));
+}
+
+} // namespace
+
+void MenuManager::onStart() {
+    auto& store = engine().settings();
+    if (store.getInt(keys::kFirstTime, 0) == 0) {
+        store.setInt(keys::kVolume, 1);
+        store.setInt(keys::kFirstTime, 1);
+    }
+    music = store.getInt(keys::kVolume, 0) != 0;
+    showMusicState();
+    showCoins();
+    SceneObject* light = engine().findByName("Directional Light");
+    bClick = Ref<AudioSource>(light ? light->get<AudioSource>() : nullptr);
+    // A game scene left at game over or level complete had stopped time.
+    engine().time().timeScale = 1.f;
+    corutine = false;
+    auto& ads = engine().service<BannerAds>();
+    ads.requestInterstitial();
+    ads.showBanner();
+}
+
+void MenuManager::onFrame() {
+    if (engine().input().backPressed()) Quit();
+}
+
+void MenuManager::showMusicState() {
+    if (Button* b = musicButton.get())
+        if (Image* img = b->object().get<Image>()) img->sprite = music ? musicOn : musicOff;
+    if (AudioSource* src = get<AudioSource>()) src->mute = !music;
+    engine().audioVolume = music ? 1.f : 0.f;
+}
+
+void MenuManager::showCoins() {
+    if (Text* t = coins.get()) t->text = std::to_string(engine().settings().getInt(keys::kCoins, 0));
+}
+
+void MenuManager::showGun(int weapon, bool on) {
+    if (weapon < 1 || static_cast<std::size_t>(weapon) > guns.size()) {
+        Log::error("MenuManager: no gun model for weapon " + std::to_string(weapon));
+        return;
+    }
+    show(guns[static_cast<std::size_t>(weapon - 1)], on);
+}
+
+void MenuManager::hideAllGuns() {
+    for (const auto& g : guns) show(g, false);
+}
+
+void MenuManager::showActiveEntryModels() {
+    SceneObject* panel = weaponsPanel.get();
+    if (!panel) return;
+    // By position among the panel's children, not by the number in the name.
+    for (std::size_t i = 0; i < panel->childCount(); ++i) {
+        const SceneObject* entry = panel->child(i);
+        if (entry->name().size() == 1 && entry->activeSelf()) showGun(static_cast<int>(i) + 1, true);
+    }
+}
+
+void MenuManager::Play() {
+    show(GunsParents, true);
+    show(mainMenuPanel, false);
+    show(weaponsPanel, true);
+    showActiveEntryModels();
+    show(levelSelectionPanel, false);
+    show(settingsPanel, false);
+    show(LoadingPanel, false);
+}
+
+void MenuManager::NextWeapon(SceneObject* next) {
+    ButtonClickSound();
+    auto k = weaponNumber(next, "NextWeapon");
+    if (!k) return;
+    showGun(*k, true);
+    next->setActive(true);
+}
+
+void MenuManager::PrevWeapon(SceneObject* prev) {
+    ButtonClickSound();
+    auto k = weaponNumber(prev, "PrevWeapon");
+    if (!k) return;
+    showGun(*k, true);
+    prev->setActive(true);
+}
+
+void MenuManager::thisWeapon(SceneObject* th) {
+    ButtonClickSound();
+    auto k = weaponNumber(th, "thisWeapon");
+    if (!k) return;
+    showGun(*k, false);
+    th->setActive(false);
+}
+
+void MenuManager::BuyWeapon(SceneObject* buyButton) {
+    if (!buyButton || !buyButton->parent()) {
+        Log::error("MenuManager.BuyWeapon: the buy button must sit in its weapon entry");
+        return;
+    }
+    SceneObject* label = engine().findByName("GunPrice");
+    Text* priceText = label ? label->getInChildren<Text>() : nullptr;
+    if (!priceText) {
+        Log::error("MenuManager.BuyWeapon: no active \"GunPrice\" with a text");
+        return;
+    }
+    // A price that is not a plain number would buy for nothing, or pay the player.
+    auto price = parseDecimal(priceText->text);
+    if (!price) {
+        Log::error("MenuManager.BuyWeapon: the price \"" + priceText->text + "\" is not a plain number");
+        return;
+    }
+    auto& store = engine().settings();
+    const int balance = store.getInt(keys::kCoins, 0);
+    if (balance < *price) {
+        showObjectOf(UnsuffiecentBalance);
+        return;
+    }
+    store.setInt(keys::kCoins, balance - *price);
+    store.setString(buyButton->parent()->name(), kUnlocked);
+    showCoins();
+    showObjectOf(PurchaseSuccesfully);
+    buyButton->setActive(false);
+    if (SceneObject* select = engine().findByName("Select"))
+        if (Image* img = select->get<Image>()) img->setEnabled(true);
+}
+
+void MenuManager::SelectWeapon(SceneObject* thisButton) {
+    ButtonClickSound();
+    show(GunsParents, false);
+    if (auto k = weaponNumber(thisButton ? thisButton->parent() : nullptr, "SelectWeapon"))
+        engine().settings().setInt(keys::kSniper, *k);
+    show(weaponsPanel, false);
+    show(levelSelectionPanel, true);
+    show(settingsPanel, false);
+    show(LoadingPanel, false);
+    hideAllGuns();
+}
+
+void MenuManager::PlayLevel(int n) {
+    ButtonClickSound();
+    show(levelSelectionPanel, false);
+    show(LoadingPanel, true);
+    // The loading panel reads this before its own first frame, which comes after this returns.
+    engine().settings().setInt(keys::kStartDeerlevel, n);
+}
+
+void MenuManager::ActivateMenu(SceneObject* thisPanel) {
+    ButtonClickSound();
+    show(GunsParents, true);
+    if (!thisPanel) return;
+    thisPanel->setActive(true);
+    if (thisPanel->name() == "Weapons") showActiveEntryModels();
+}
+
+void MenuManager::DeactivateMenu(SceneObject* thisPanel) {
+    ButtonClickSound();
+    hideAllGuns();
+    if (thisPanel) thisPanel->setActive(false);
+}
+
+void MenuManager::setPauseMenuOff(bool off) {
+    SceneObject* panel = settingsPanel.get();
+    Animator* a = panel ? panel->get<Animator>() : nullptr;
+    if (a) a->setBool("PauseMenuOff", off);
+}
+
+void MenuManager::Settings() {
+    show(settingsPanel, true);
+    setPauseMenuOff(false);
+}
+
+void MenuManager::CloseSettings() {
+    setPauseMenuOff(true);
+    auto& video = engine().service<VideoAds>();
+    if (video.isReady()) {
+        video.show();
+    } else {
+        IntersitAd();
+    }
+}
+
+void MenuManager::MusicToggle() {
+    music = !music;
+    ButtonClickSound();
+    engine().settings().setInt(keys::kVolume, music ? 1 : 0);
+    showMusicState();
+}
+
+void MenuManager::ShowRewardedAd() {
+    auto& video = engine().service<VideoAds>();
+    if (!video.isReady(VideoAds::kRewardedPlacement)) return;
+    // The video may end frames later, when the player closes it; this menu may be gone by then.
+    Ref<MenuManager> self(this);
+    Engine* eng = &engine();
+    video.show(VideoAds::kRewardedPlacement, [self, eng](AdResult r) {
+        if (MenuManager* m = self.get()) {
+            m->HandleShowResult(r);
+        } else if (r == AdResult::Finished) {
+            payVideoReward(*eng);
+        }
+    });
+}
+
+void MenuManager::HandleShowResult(AdResult result) {
+    switch (result) {
+    case AdResult::Failed:
+        Log::error("The ad failed to be shown.");
+        return;
+    case AdResult::Skipped:
+        Log::info("The ad was skipped before reaching the end.");
+        return;
+    case AdResult::Finished: break;
+    }
+    Log::info("The ad was successfully shown.");
+    show(ResultImage, true);
+    if (SceneObject* r = ResultImage.get())
+        if (Text* t = r->getInChildren<Text>(true)) {
+            t->color = Vec4(0, 1, 0, 1);
+            t->text = kRewardText;
+        }
+    invoke("Setoff", kRewardMessageSeconds);
+    payVideoReward(engine());
+    showCoins();
+}
+
+void MenuManager::HandleShowResultNamed(std::string result) {
+    AdResult r;
+    if (!parseAdResult(result, r)) {
+        Log::error("MenuManager.HandleShowResult: no outcome \"" + result + "\"");
+        return;
+    }
+    HandleShowResult(r);
+}
+
+void MenuManager::Setoff() {
+    show(ResultImage, false);
+    AdhasShown = false;
+}
+
+void MenuManager::IntersitAd() {
+    auto& ads = engine().service<BannerAds>();
+    ads.showInterstitial();
+    ads.requestInterstitial();
+}
+
+void MenuManager::ButtonClickSound() {
+    if (AudioSource* s = bClick.get()) s->play();
+}
+
+void MenuManager::CloseBonusPanel() {
+    show(GunsParents, true);
+    corutine = false;
+}
+
+void MenuManager::Quit() {
+    // Coins just paid or spent must reach the disk before the program ends.
+    engine().settings().flush();
+    engine().quit();
+}
+
+TG_COMPONENT(MenuManager) {
+    c.field("mainMenuPanel", &MenuManager::mainMenuPanel);
+    c.field("weaponsPanel", &MenuManager::weaponsPanel);
+    c.field("levelSelectionPanel", &MenuManager::levelSelectionPanel);
+    c.field("settingsPanel", &MenuManager::settingsPanel);
+    c.field("LoadingPanel", &MenuManager::LoadingPanel);
+    c.field("coins", &MenuManager::coins);
+    c.field("musicOff", &MenuManager::musicOff);
+    c.field("musicOn", &MenuManager::musicOn);
+    c.field("musicButton", &MenuManager::musicButton);
+    c.field("UnsuffiecentBalance", &MenuManager::UnsuffiecentBalance);
+    c.field("PurchaseSuccesfully", &MenuManager::PurchaseSuccesfully);
+    c.field("selectbutton", &MenuManager::selectbutton);
+    c.field("guns", &MenuManager::guns);
+    c.field("GunsParents", &MenuManager::GunsParents);
+    c.field("notAvailableTxt", &MenuManager::notAvailableTxt);
+    c.field("toggleOn", &MenuManager::toggleOn);
+    c.field("toggleOff", &MenuManager::toggleOff);
+    c.staticField("bClick", &MenuManager::bClick);
+    c.field("ResultImage", &MenuManager::ResultImage);
+    c.op("Play", &MenuManager::Play);
+    c.op("NextWeapon", &MenuManager::NextWeapon);
+    c.op("PrevWeapon", &MenuManager::PrevWeapon);
+    c.op("thisWeapon", &MenuManager::thisWeapon);
+    c.op("BuyWeapon", &MenuManager::BuyWeapon);
+    c.op("SelectWeapon", &MenuManager::SelectWeapon);
+    c.op("PlayLevel", &MenuManager::PlayLevel);
+    c.op("ActivateMenu", &MenuManager::ActivateMenu);
+    c.op("DeactivateMenu", &MenuManager::DeactivateMenu);
+    c.op("Settings", &MenuManager::Settings);
+    c.op("CloseSettings", &MenuManager::CloseSettings);
+    c.op("MusicToggle", &MenuManager::MusicToggle);
+    c.op("ShowRewardedAd", &MenuManager::ShowRewardedAd);
+    c.op("HandleShowResult", &MenuManager::HandleShowResultNamed);
+    c.op("Setoff", &MenuManager::Setoff);
+    c.op("IntersitAd", &MenuManager::IntersitAd);
+    c.op("ButtonClickSound", &MenuManager::ButtonClickSound);
+    c.op("CloseBonusPanel", &MenuManager::CloseBonusPanel);
+    c.op("Quit", &MenuManager::Quit);
+}
+
+} // namespace tg
