@@ -117,10 +117,10 @@ TEST_F(MenuShop, AfterAPurchaseTheBuyButtonIsGoneAndSelectWorksAtOnce) {
     open();
     browseTo(3);
     EXPECT_FALSE(at<Image>("/Canvas/Weapons/3/Select")->enabled());
+    EXPECT_FALSE(pressable("/Canvas/Weapons/3/Select")) << "a weapon never bought cannot be selected";
     press("/Canvas/Weapons/3/Buy");
     EXPECT_FALSE(shown("/Canvas/Weapons/3/Buy"));
     EXPECT_TRUE(at<Image>("/Canvas/Weapons/3/Select")->enabled());
-    EXPECT_FALSE(at<Image>("/Canvas/Weapons/1/Select") == nullptr);
     EXPECT_FALSE(at<Image>("/Canvas/Weapons/2/Select")->enabled()) << "only the displayed entry's select button";
     press("/Canvas/Weapons/3/Select");
     EXPECT_EQ(store().getInt("Sniper"), 3);

@@ -1,11 +1,13 @@
 #include "platform/ui/Button.h"
 
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 
 namespace tg {
 
 bool Button::pressable() const {
     if (!isActiveAndEnabled() || !interactable) return false;
+    if (const Image* img = object().get<Image>(); img && !img->enabled()) return false;
     for (const SceneObject* o = &object(); o; o = o->parent())
         if (auto* g = o->get<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
     return true;

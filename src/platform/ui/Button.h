@@ -14,7 +14,8 @@ public:
     std::vector<Binding> onClick;
 
     /// Whether a player could press it now: object active, component enabled, interactable,
-    /// and no canvas group above it that blocks interaction.
+    /// its own image (if it has one) enabled, and no canvas group above it that blocks
+    /// interaction. A button whose image is switched off is not there for the player.
     bool pressable() const;
     /// Presses it as a player would; false if it is not pressable.
     bool press();
