@@ -113,6 +113,7 @@ public:
         : world_(world), self_(self), me_(&mover.object()),
           mask_(world.maskOf(mover.object().layer())),
           capsule_(radius, std::max(0.f, height - 2.f * radius)),
+          foot_(radius),
           radius_(radius),
           bottom_(std::max(0.f, height * 0.5f - radius)),
           skin_(std::clamp(mover.skinWidth, 0.001f, radius * 0.5f)),
@@ -120,9 +121,11 @@ public:
           cosLimit_(std::cos(glm::radians(std::clamp(mover.slopeLimit, 0.f, 90.f))) - 1e-4f) {}
 
     struct Outcome {
-        Vec3 end;
+        Vec3 end{0.f};
         bool grounded = false;
-        bool steppedOntoSteep = false;
+        bool blockedBySteep = false;    // a wall or too steep a slope held the move back
+        bool steppedOntoSteep = false;  // lifted over something only to land on steep ground
+        std::vector<Collider*> touched;
     };
 
     void depenetrate(Vec3& p) {
@@ -131,50 +134,63 @@ public:
             Overlaps cb(&self_, me_, mask_);
             world_.world.contactTest(&self_, cb);
             if (!cb.other) return;
-            touch(cb.other);
+            touch(touched, cb.other);
             p += cb.push * (cb.deepest + skin_ * 0.5f);
         }
     }
 
-    Outcome attempt(Vec3 p, const Vec3& across, float vertical, bool wasGrounded, bool allowStep) {
-        const std::size_t mark = touched.size();
+    /// One go at the move: across (lifted by the step offset first when `lifted`), then down.
+    Outcome attempt(Vec3 p, const Vec3& across, float vertical, bool wasGrounded, bool lifted) {
+        Outcome out;
         const float startFoot = p.y - bottom_ - radius_;
         float lift = 0.f;
-        if (allowStep && step_ > 0.f && glm::length(across) > kTiny && vertical <= 0.f) {
+        if (lifted) {
             const SweepHit up = sweep(p, p + kUp * step_);
             lift = up.hit ? std::max(0.f, up.distance - skin_) : step_;
             p.y += lift;
         }
-        p = slide(p, across, true);
-        if (vertical > 0.f) p = slide(p, Vec3(0.f, vertical, 0.f), false);
+        p = slide(p, across, true, out);
+        if (vertical > 0.f) p = slide(p, Vec3(0.f, vertical, 0.f), false, out);
 
         const float down = lift + std::max(0.f, -vertical);
         const float snap = wasGrounded && vertical <= 0.f ? step_ : 0.f;
-        const SweepHit ground = sweep(p, p - kUp * (down + snap + 2.f * skin_));
-        Outcome out;
+        const SweepHit ground = sweep(p, p - kUp * (down + snap + 2.f * skin_), true);
         if (!ground.hit) {
             p.y -= down;
         } else if (walkable(ground.normal) || edgeIsStep(ground, p, startFoot)) {
             p.y -= std::min(std::max(0.f, ground.distance - skin_), down + snap);
             out.grounded = true;
-            touch(ground.collider);
+            touch(out.touched, ground.collider);
         } else if (lift > 0.f) {
-            // The step ended on ground too steep to stand on: the caller tries again without it.
-            touched.resize(mark);
             out.steppedOntoSteep = true;
         } else {
             const float travel = std::min(std::max(0.f, ground.distance - skin_), down);
             p.y -= travel;
-            touch(ground.collider);
+            touch(out.touched, ground.collider);
             const float rest = down - travel;
             if (rest > kTiny) {
                 // Steep ground lets the mover slide down it, not stand on it.
                 const Vec3 fall(0.f, -rest, 0.f);
-                p = slide(p, fall - ground.normal * glm::dot(fall, ground.normal), false);
+                p = slide(p, fall - ground.normal * glm::dot(fall, ground.normal), false, out);
             }
         }
         out.end = p;
         return out;
+    }
+
+    /// The move: straight across first; only when something steep holds it back, once more
+    /// lifted by the step offset, kept if that gets further and does not end on steep ground.
+    Outcome walk(const Vec3& p, const Vec3& across, float vertical, bool wasGrounded) {
+        Outcome out = attempt(p, across, vertical, wasGrounded, false);
+        if (!out.blockedBySteep || step_ <= 0.f || vertical > 0.f) return out;
+        Outcome up = attempt(p, across, vertical, wasGrounded, true);
+        const Vec3 wish = glm::normalize(across);
+        if (!up.steppedOntoSteep && glm::dot(up.end - p, wish) > glm::dot(out.end - p, wish) + 1e-4f) return up;
+        return out;
+    }
+
+    static void touch(std::vector<Collider*>& list, Collider* c) {
+        if (c && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
     }
 
     void placeSelf(const Vec3& p) {
@@ -204,20 +220,20 @@ private:
         return cb.hasHit() && walkable(glm::normalize(toVec3(cb.m_hitNormalWorld)));
     }
 
-    void touch(Collider* c) {
-        if (c && std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
-    }
-
-    SweepHit sweep(const Vec3& from, const Vec3& to) {
+    /// The capsule swept from `from` to `to` (its middle). With `footOnly`, only its lower cap:
+    /// going down, nothing but the cap can meet the ground, and a sphere sweeps far cheaper.
+    SweepHit sweep(const Vec3& from, const Vec3& to, bool footOnly = false) {
         const float len = glm::length(to - from);
         if (len < kTiny) return {};
         btTransform a, b;
         a.setIdentity();
         b.setIdentity();
-        a.setOrigin(toBt(from));
-        b.setOrigin(toBt(to));
+        const Vec3 drop = footOnly ? kUp * bottom_ : Vec3(0.f);
+        a.setOrigin(toBt(from - drop));
+        b.setOrigin(toBt(to - drop));
         MoverSweep cb(a.getOrigin(), b.getOrigin(), &self_, me_, mask_);
-        world_.world.convexSweepTest(&capsule_, a, b, cb, 0.f);
+        if (footOnly) world_.world.convexSweepTest(&foot_, a, b, cb, 0.f);
+        else world_.world.convexSweepTest(&capsule_, a, b, cb, 0.f);
         if (!cb.hasHit()) return {};
         SweepHit h;
         h.hit = true;
@@ -228,7 +244,7 @@ private:
         return h;
     }
 
-    Vec3 slide(Vec3 p, const Vec3& motion, bool acrossPass) {
+    Vec3 slide(Vec3 p, const Vec3& motion, bool acrossPass, Outcome& out) {
         Vec3 remaining = motion;
         for (int i = 0; i < kSlideIterations; ++i) {
             const float len = glm::length(remaining);
@@ -239,19 +255,25 @@ private:
                 p += remaining;
                 break;
             }
-            touch(h.collider);
+            touch(out.touched, h.collider);
             // Back off so the gap to the surface, measured along its normal, is the skin.
             const float facing = std::max(std::fabs(glm::dot(dir, h.normal)), 0.1f);
             const float travel = std::clamp(h.distance - skin_ / facing, 0.f, len);
             p += dir * travel;
-            Vec3 n = h.normal;
-            if (acrossPass && !walkable(n)) {
-                // Too steep to climb: it stops the mover like an upright wall would.
-                const Vec3 flat(n.x, 0.f, n.z);
-                if (glm::length(flat) > 1e-4f) n = glm::normalize(flat);
-            }
             const Vec3 rest = dir * (len - travel);
-            remaining = rest - n * glm::dot(rest, n);
+            const Vec3& n = h.normal;
+            if (acrossPass && walkable(n) && n.y > 0.05f) {
+                // Up a slope it can climb: the same ground covered, the height following the slope.
+                remaining = Vec3(rest.x, -(n.x * rest.x + n.z * rest.z) / n.y, rest.z);
+            } else if (acrossPass) {
+                // Too steep to climb: it stops the mover like an upright wall would.
+                out.blockedBySteep = true;
+                Vec3 wall(n.x, 0.f, n.z);
+                wall = glm::length(wall) > 1e-4f ? glm::normalize(wall) : n;
+                remaining = rest - wall * glm::dot(rest, wall);
+            } else {
+                remaining = rest - n * glm::dot(rest, n);
+            }
             if (glm::dot(remaining, motion) <= 0.f) break;
         }
         return p;
@@ -262,6 +284,7 @@ private:
     const SceneObject* me_;
     std::uint32_t mask_;
     btCapsuleShape capsule_;
+    btSphereShape foot_;
     float radius_;
     float bottom_;  // from the capsule's middle down to the centre of its lower cap
     float skin_;
@@ -328,9 +351,8 @@ void CharacterMover::move(const Vec3& motion) {
     Walker w(world, *this, *s->object, r, h);
     Vec3 p = startPos;
     w.depenetrate(p);
-    const Vec3 across(motion.x, 0.f, motion.z);
-    Walker::Outcome out = w.attempt(p, across, motion.y, grounded_, true);
-    if (out.steppedOntoSteep) out = w.attempt(p, across, motion.y, grounded_, false);
+    Walker::Outcome out = w.walk(p, Vec3(motion.x, 0.f, motion.z), motion.y, grounded_);
+    for (Collider* c : out.touched) Walker::touch(w.touched, c);
 
     grounded_ = out.grounded;
     const float dt = engine().time().deltaTime;
