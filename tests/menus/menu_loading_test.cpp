@@ -138,7 +138,7 @@ TEST_F(MenuLoading, ThePercentageRoundsHalvesToTheEvenNeighbour) {
         const char* text;
     };
     loadiing->speed = 0.f;  // the bar holds still
-    show(5);
+    show(0);                // in no game scene: the panel stays past 0.9
     for (const Case c : {Case{0.625f, "62%"}, Case{0.375f, "38%"}, Case{0.125f, "12%"}, Case{0.875f, "88%"},
                          Case{0.f, "0%"}, Case{0.5f, "50%"}, Case{0.564f, "56%"}, Case{0.996f, "100%"}}) {
         bar->setFillAmount(c.fill);
