@@ -52,9 +52,9 @@ TEST_F(MissionSelfDamageScene, QuarterHitsEmptyTheBarThenDarkenThenKillOnceDarkE
     EXPECT_FALSE(SelfDamage::gameOver);
     EXPECT_EQ(engine.service<AudioBus>().playCount("player_hit"), 4) << "no hurt sound once empty";
 
-    while (fader()->alpha() < 0.7f) {
+    for (int guard = 0; fader()->alpha() < 0.7f && guard < 300; ++guard) {
         p.health->Damage(0.25f);  // hits keep coming while the screen darkens
-        EXPECT_FALSE(SelfDamage::gameOver) << fader()->alpha();
+        ASSERT_FALSE(SelfDamage::gameOver) << fader()->alpha();
         frames(1);
     }
     EXPECT_EQ(vibration.count(), 0);
