@@ -83,6 +83,31 @@ TEST_F(PhysicsTrigger, DestroyingTheVisitorInsideRaisesExitWithTheVisitorStillRe
     EXPECT_EQ(zoneLog->lines.back(), "exit visitor");
 }
 
+/// Reads where the other collider's object stands whenever it hears an exit.
+class ExitReader : public Component {
+public:
+    Vec3 last{-1.f};
+    int exits = 0;
+    void onTriggerExit(Collider& other) override {
+        ++exits;
+        last = other.object().position();
+    }
+};
+
+TEST_F(PhysicsTrigger, ALeaverDestroyedWithItsWholeTreeCanStillBeReadInItsExit) {
+    auto* reader = zone->add<ExitReader>();
+    SceneObject* herd = engine.createObject("herd");
+    herd->setPosition(Vec3(0.2f, 0, 0));
+    SceneObject* deer = engine.createObject("deer", herd);
+    deer->setLocalPosition(Vec3(0.1f, 0, 0));
+    deer->add<SphereCollider>()->radius = 0.3f;
+    steps(1);
+    engine.destroy(herd);
+    steps(2);
+    EXPECT_EQ(reader->exits, 1);
+    EXPECT_NEAR(reader->last.x, 0.3f, 1e-5f) << "the parent it stood under is read too";
+}
+
 TEST_F(PhysicsTrigger, DestroyingOnlyTheZoneColliderRaisesExitOnBothObjects) {
     enter();
     engine.destroy(zone->get<BoxCollider>());

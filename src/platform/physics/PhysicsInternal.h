@@ -97,8 +97,10 @@ struct PairRecord {
 
 /// A trigger exit owed to the next step because a collider left the world while inside.
 struct PendingExit {
-    std::shared_ptr<Component> leaver;     // keeps the collider readable until the notice is out
-    std::shared_ptr<SceneObject> leaverObject;
+    // The leaver, its object and that object's parents stay readable until the notice is out,
+    // even when the whole tree was destroyed meanwhile.
+    std::shared_ptr<Component> leaver;
+    std::vector<std::shared_ptr<SceneObject>> leaverTree;  // its object first, then the parents
     Ref<Collider> stayer;
 };
 

@@ -473,7 +473,8 @@ void PhysicsWorld::Impl::raiseNotices(std::map<PairKey, PairRecord>& nowOverlaps
     for (auto& e : exits) {
         Ref<Collider> leaver(std::static_pointer_cast<Collider>(e.leaver));
         if (Collider* s = e.stayer.get()) detail::notifyObject(s->object(), leaver, &Component::onTriggerExit);
-        if (e.leaverObject && !e.leaverObject->destroyed()) detail::notifyObject(*e.leaverObject, e.stayer, &Component::onTriggerExit);
+        if (!e.leaverTree.empty() && !e.leaverTree.front()->destroyed())
+            detail::notifyObject(*e.leaverTree.front(), e.stayer, &Component::onTriggerExit);
     }
     for (const Event& e : events) {
         Collider* a = e.pair.a.get();
@@ -503,7 +504,8 @@ void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
         const bool leaverIsA = it->first.first == id;
         detail::PendingExit e;
         e.leaver = s.collider->weak_from_this().lock();
-        e.leaverObject = s.collider->object().weak_from_this().lock();
+        for (SceneObject* o = &s.collider->object(); o; o = o->parent())
+            if (auto held = o->weak_from_this().lock()) e.leaverTree.push_back(std::move(held));
         e.stayer = leaverIsA ? it->second.b : it->second.a;
         if (e.leaver && it->second.announced) pendingExits.push_back(std::move(e));
         it = overlaps.erase(it);
