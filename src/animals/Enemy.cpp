@@ -1,0 +1,200 @@
+#include "animals/Enemy.h"
+
+#include "animals/Locomotion.h"
+#include "mission/SelfDamage.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Model.h"
+
+
+namespace tg {
+
+TG_COMPONENT(Enemy) {
+    c.field("GravityMult", &Enemy::GravityMult);
+    c.field("Slip", &Enemy::Slip);
+    c.field("Myself", &Enemy::Myself);
+    c.field("Speed", &Enemy::Speed);
+    c.field("footstepSound", &Enemy::footstepSound);
+    c.field("sTargetPosition", &Enemy::sTargetPosition);
+    c.field("targetPosition", &Enemy::targetPosition);
+    c.field("timethink", &Enemy::timethink);
+    c.field("RunPose", &Enemy::RunPose);
+    c.field("IdlePose", &Enemy::IdlePose);
+    c.field("chasePose", &Enemy::chasePose);
+    c.field("aimPose", &Enemy::aimPose);
+    c.field("shootPose", &Enemy::shootPose);
+    c.field("Attack", &Enemy::Attack);
+    c.field("MoveAndShoot", &Enemy::MoveAndShoot);
+    c.field("ShootOnSight", &Enemy::ShootOnSight);
+    c.field("playerTarget", &Enemy::playerTarget);
+    c.field("chaseDistance", &Enemy::chaseDistance);
+    c.field("shootDistance", &Enemy::shootDistance);
+    c.field("shootOnSightDist", &Enemy::shootOnSightDist);
+    c.field("bulletRange", &Enemy::bulletRange);
+    c.field("shootTime", &Enemy::shootTime);
+    c.field("playerDamage", &Enemy::playerDamage);
+    c.field("plyDist", &Enemy::plyDist);
+    c.field("lookobj", &Enemy::lookobj);
+    c.field("enemyBullet", &Enemy::enemyBullet);
+    c.field("muzzlePoint", &Enemy::muzzlePoint);
+    c.field("muzzleFlash", &Enemy::muzzleFlash);
+    c.field("DistanceToGround", &Enemy::DistanceToGround);
+}
+
+namespace {
+constexpr float kChaseSpeed = 2.5f;
+constexpr float kFiringBand = 2.f;  // beyond shootDistance, a firing shooter keeps firing this far
+constexpr int kWanderReach = 500;   // random walk targets within ±500 of the world's origin
+constexpr int kThinkMin = 100, kThinkMax = 499;  // frames
+constexpr int kRun = 0, kFire = 1;               // chase sub-states
+constexpr int kWalk = 0, kStand = 1;             // wander sub-states
+
+bool isPlayerPart(const SceneObject* o) { return o && (o->tag() == "Player" || o->tag() == "MainCamera"); }
+} // namespace
+
+void Enemy::onStart() {
+    if (!Myself) Myself = Ref<SceneObject>(&object());
+    characterController = Ref<CharacterMover>(get<CharacterMover>());
+    if (ClipAnimation* clips = Myself->get<ClipAnimation>()) clips->playQueued(IdlePose);
+    timer = shootTime;
+    if (SceneObject* player = engine().findWithTag("Player")) {
+        playerTarget = Ref<SceneObject>(player);
+        lookobj = Ref<SceneObject>(player->child(0));
+    }
+    if (SceneObject* fixed = sTargetPosition.get()) {
+        targetPosition = fixed->position();
+        state = kWalk;
+    }
+}
+
+bool Enemy::GroundChecking() {
+    return locomotion::groundChecking(object(), characterController.get(), DistanceToGround);
+}
+
+void Enemy::onFrame() {
+    SceneObject* player = playerTarget.get();
+    CharacterMover* mover = characterController.get();
+    if (!player || !mover) return;
+    const float d = glm::distance(object().position(), player->position());
+    if (d <= chaseDistance && MoveAndShoot && !ShootOnSight) Attack = true;
+    else if (d <= shootOnSightDist) ShootOnSight = true;
+    plyDist = d;
+
+    float speed = 0.f;
+    if (Attack) {
+        speed = chase(d);
+    } else if (ShootOnSight) {
+        lineOfFire();
+        return;  // a line-of-fire shooter neither moves nor falls
+    } else {
+        speed = wander();
+    }
+    locomotion::moveAndFall(*mover, moveDirection, fallvelocity, speed, isGrounded, GravityMult,
+                            engine().time().deltaTime);
+}
+
+float Enemy::chase(float playerDistance) {
+    targetPosition = playerTarget->position();
+    if (playerDistance <= shootDistance) state = kFire;
+    else if (playerDistance > shootDistance + kFiringBand) state = kRun;
+    isGrounded = GroundChecking();
+    if (SceneObject* look = lookobj.get()) locomotion::face(object(), look->position());
+    if (state == kRun) {
+        crossFade(chasePose);
+        locomotion::steerToward(moveDirection, object(), targetPosition, Slip, engine().time().deltaTime);
+        once = false;
+    } else if (state == kFire) {
+        fire(once);
+    }
+    Speed = kChaseSpeed;
+    return kChaseSpeed;
+}
+
+void Enemy::lineOfFire() {
+    isGrounded = GroundChecking();
+    if (SceneObject* look = lookobj.get()) locomotion::face(object(), look->position());
+    if (lineOfFireMeetsPlayer()) fire(once1);
+}
+
+// A firing frame: the flash of the last shot goes out, the aim clip starts once, and the
+// countdown runs; `aimed` is the mode's own once-flag.
+void Enemy::fire(bool& aimed) {
+    timer -= engine().time().deltaTime;
+    setFlash(false);
+    if (!aimed) {
+        crossFade(aimPose);
+        aimed = true;
+    }
+    shot();
+    locomotion::stop(moveDirection);
+}
+
+// A shot that misses still resets the countdown.
+void Enemy::shot() {
+    if (timer > 0.f) return;
+    timer = shootTime;
+    setFlash(true);
+    crossFade(shootPose);
+    if (!lineOfFireMeetsPlayer()) return;
+    if (auto* health = playerTarget->get<SelfDamage>()) health->Damage(playerDamage);
+}
+
+float Enemy::wander() {
+    if (!sTargetPosition) think();
+    isGrounded = GroundChecking();
+    targetPosition.y = object().position().y;  // turning and steering stay level
+    const float dt = engine().time().deltaTime;
+    locomotion::turnToward(object(), targetPosition, dt);
+    if (state == kWalk) {
+        crossFade(RunPose);
+        locomotion::steerToward(moveDirection, object(), targetPosition, Slip, dt);
+    } else if (state == kStand) {
+        crossFade(IdlePose);
+        locomotion::stop(moveDirection);
+    }
+    return Speed;
+}
+
+// A shooter that may not move and shoot only ever stands, turning to each new point.
+void Enemy::think() {
+    if (timethink > 0) {
+        timethink -= 1;
+        return;
+    }
+    const float x = static_cast<float>(Random::range(-kWanderReach, kWanderReach - 1));
+    const float z = static_cast<float>(Random::range(-kWanderReach, kWanderReach - 1));
+    targetPosition = Vec3(x, 0.f, z);
+    timethink = Random::range(kThinkMin, kThinkMax);
+    state = MoveAndShoot ? Random::range(kWalk, kStand) : kStand;
+}
+
+// The shooter's own body never blocks its muzzle.
+bool Enemy::lineOfFireMeetsPlayer() const {
+    SceneObject* muzzle = muzzlePoint.get();
+    if (!muzzle || !(bulletRange > 0.f)) return false;
+    std::vector<RayHit> hits;
+    engine().physics().raycastAll(muzzle->position(), muzzle->forward(), bulletRange, hits);
+    const RayHit* nearest = nullptr;
+    for (const RayHit& h : hits) {
+        if (h.object == &object() || (h.object && h.object->isDescendantOf(&object()))) continue;
+        if (!nearest || h.distance < nearest->distance) nearest = &h;
+    }
+    return nearest && isPlayerPart(nearest->object);
+}
+
+void Enemy::setFlash(bool on) {
+    if (Model* flash = muzzleFlash.get()) flash->setEnabled(on);
+}
+
+void Enemy::crossFade(const std::string& clip) {
+    if (SceneObject* me = Myself.get())
+        if (ClipAnimation* clips = me->get<ClipAnimation>()) clips->crossFade(clip, locomotion::kFade);
+}
+
+std::vector<std::string> Enemy::clipsPlayed() const { return {RunPose, IdlePose, chasePose, aimPose, shootPose}; }
+
+} // namespace tg

@@ -1,0 +1,7 @@
+#include "animals/Projectile.h"
+
+namespace tg {
+
+TG_COMPONENT(Projectile) {}
+
+} // namespace tg

@@ -1,0 +1,304 @@
+#include "animals/WaypointAnimal.h"
+
+#include "mission/SelfDamage.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/CharacterMover.h"
+
+namespace tg {
+
+namespace {
+constexpr float kIdleFade = 0.8f;
+constexpr float kOpeningClipSpeed = 0.95f;
+constexpr float kPreyAttackClipSpeed = 0.7f;
+constexpr float kVolumeAfterPreyAttack = 0.1f;
+constexpr float kAlarmedSlope = 75.f;
+constexpr float kPreySlope = 75.f;
+constexpr float kStandingSlope = 45.f;
+constexpr int kThinkMin = 100, kThinkMax = 499;  // frames
+
+constexpr int kCharge = 0, kAttack = 1, kRoar = 3;  // alarmed sub-states
+constexpr int kWalk = 0, kPause = 1;                // wander sub-states
+
+const std::string& entryOf(const std::vector<std::string>& v, std::size_t i) {
+    static const std::string none;
+    return i < v.size() ? v[i] : none;
+}
+
+float distance(const SceneObject& a, const SceneObject& b) { return glm::distance(a.position(), b.position()); }
+} // namespace
+
+bool isPreyMission(int mission) {
+    switch (mission) {
+    case 4: case 5: case 6: case 12: case 13: return true;
+    default: return false;
+    }
+}
+
+// ---- set-up, bump, route ------------------------------------------------------------------
+
+void WaypointAnimal::onStart() {
+    characterController = Ref<CharacterMover>(get<CharacterMover>());
+    waypointGroup = Ref<WaypointGroup>(engine().findComponent<WaypointGroup>());
+    once = false;
+    if (SceneObject* player = engine().findWithTag("Player")) {
+        playerTarget = Ref<SceneObject>(player);
+        lookobj = Ref<SceneObject>(player->child(0));
+    }
+    const bool lookForPrey = rules_.preyInEveryMission || isPreyMission(engine().settings().getInt("StartDeerlevel", 0));
+    if (SceneObject* deer = lookForPrey ? engine().findWithTag("prey") : nullptr) {
+        preyTarget = Ref<SceneObject>(deer);
+        lookobjPrey = Ref<SceneObject>(deer->child(0));
+    }
+    roarOnce = false;
+    audioSource = Ref<AudioSource>(get<AudioSource>());
+    animationComponent = Ref<ClipAnimation>(get<ClipAnimation>());
+}
+
+void WaypointAnimal::SetCurrWayPointIndex(int n) { currWayPointIndex = n + 1; }
+
+void WaypointAnimal::onMoverBump(Collider& other) {
+    if (other.object().tag() == "Enivorment" && !Attack) state = kPause;
+}
+
+bool WaypointAnimal::GroundChecking() {
+    return locomotion::groundChecking(object(), characterController.get(), DistanceToGround);
+}
+
+bool WaypointAnimal::nearCurrWayPoint() const {
+    SceneObject* wp = currWayPoint.get();
+    return wp && glm::distance(object().position(), wp->position()) <= minDist;
+}
+
+void WaypointAnimal::advanceRoute() {
+    if (WaypointGroup* route = waypointGroup.get()) currWayPointIndex = route->next(currWayPointIndex);
+}
+
+// ---- the frame ----------------------------------------------------------------------------
+
+void WaypointAnimal::onFrame() {
+    SceneObject* player = playerTarget.get();
+    CharacterMover* mover = characterController.get();
+    if (!player || !mover) return;
+    const float d = distance(object(), *player);
+    if (d <= chaseDistance) Attack = true;
+
+    std::optional<Stride> stride;
+    if (Attack) stride = alarmed(d);
+    else if (idle) stride = standing();
+    else if (prey) stride = stalkPrey();
+    else stride = wander();
+    if (!stride) return;  // the scene lacks what this mode needs
+
+    mover->slopeLimit = stride->slopeLimit;
+    locomotion::moveAndFall(*mover, moveDirection, fallvelocity, stride->speed, isGrounded, GravityMult, frameTime());
+}
+
+float WaypointAnimal::frameTime() const { return engine().time().deltaTime; }
+
+// ---- alarmed ------------------------------------------------------------------------------
+
+std::optional<locomotion::Stride> WaypointAnimal::alarmed(float playerDistance) {
+    idle = false;
+    prey = false;
+    if (AudioSource* a = audioSource.get()) a->volume = 1.f;
+    if (!isWild()) return flee();
+
+    chooseAlarmState(playerDistance);
+    isGrounded = GroundChecking();
+    if (SceneObject* look = lookobj.get()) locomotion::face(object(), look->position());
+    switch (state) {
+    case kCharge: charge(); break;
+    case kAttack: attackPlayer(); break;
+    case kRoar: locomotion::stop(moveDirection); break;
+    default: break;
+    }
+    return Stride{kAlarmedSlope, runSpeed};
+}
+
+// Roars on first alarm out of reach and again each time the player gets out of reach;
+// charges once the roar clip has ended.
+void WaypointAnimal::chooseAlarmState(float playerDistance) {
+    if (playerDistance <= attackDistance) {
+        state = kAttack;
+        roarOnce = false;
+    } else if (!roarOnce) {
+        state = kRoar;
+        playSound(0);
+        playAlone(roarPose);
+        roarOnce = true;
+    } else if (ClipAnimation* clips = animationComponent.get(); !clips || !clips->isPlaying()) {
+        state = kCharge;
+    }
+}
+
+void WaypointAnimal::charge() {
+    if (rules_.chargeClipSpeed > 0.f) setClipSpeed(RunPose, rules_.chargeClipSpeed);
+    crossFade(RunPose, locomotion::kFade);
+    locomotion::steerToward(moveDirection, object(), playerTarget->position(), Slip, frameTime());
+    once = false;
+}
+
+void WaypointAnimal::attackPlayer() {
+    if (!rules_.testTimerFirst) timer -= frameTime();
+    if (rules_.openingAttack && !once) openingAttack();
+    if (timer <= 0.f) repeatAttack();
+    if (rules_.testTimerFirst) timer -= frameTime();
+    locomotion::stop(moveDirection);
+}
+
+void WaypointAnimal::openingAttack() {
+    const std::string& clip = entryOf(attackAnimations, 0);
+    setClipSpeed(clip, kOpeningClipSpeed);
+    playAlone(clip);
+    once = true;
+    playSound(1);
+    damagePlayer();
+}
+
+void WaypointAnimal::repeatAttack() {
+    timer = attackTime;
+    tempAttack = Random::range(rules_.firstRepeatClip, static_cast<int>(attackAnimations.size()) - 1);
+    const std::string& clip = entryOf(attackAnimations, static_cast<std::size_t>(tempAttack));
+    setClipSpeed(clip, rules_.repeatClipSpeed);
+    crossFade(clip, locomotion::kFade);
+    playSound(1);
+    damagePlayer();
+}
+
+// A tame animal runs the route without pausing; it measures no ground on the way.
+std::optional<locomotion::Stride> WaypointAnimal::flee() {
+    SceneObject* wp = currWayPoint.get();
+    if (!wp) return std::nullopt;
+    if (ClipAnimation* clips = getInChildren<ClipAnimation>()) clips->crossFade(RunPose, locomotion::kFade);
+    locomotion::turnToward(object(), wp->position(), frameTime());
+    locomotion::steerToward(moveDirection, object(), wp->position(), Slip, frameTime());
+    if (nearCurrWayPoint() && waypointGroup) {
+        advanceRoute();
+        currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
+    }
+    return Stride{kAlarmedSlope, runSpeed};
+}
+
+// ---- standing and prey --------------------------------------------------------------------
+
+locomotion::Stride WaypointAnimal::standing() {
+    isGrounded = GroundChecking();
+    moveDirection = Vec3(0.f, fallvelocity, 0.f);
+    return Stride{kStandingSlope, moveSpeed};
+}
+
+std::optional<locomotion::Stride> WaypointAnimal::stalkPrey() {
+    SceneObject* deer = preyTarget.get();
+    if (!deer) return std::nullopt;
+    preyState = distance(object(), *deer) <= preyAttackDist ? 1 : 0;
+    isGrounded = GroundChecking();
+    if (SceneObject* look = lookobjPrey.get()) locomotion::face(object(), look->position());
+    if (preyState == 0) {
+        crossFade(walkPose, locomotion::kFade);
+        locomotion::steerToward(moveDirection, object(), deer->position(), Slip, frameTime());
+        once = false;
+    } else {
+        attackPrey();
+    }
+    return Stride{kPreySlope, moveSpeed};
+}
+
+void WaypointAnimal::attackPrey() {
+    timer -= frameTime();
+    if (timer <= 0.f) {
+        timer = attackTime;
+        setClipSpeed(preyAttackAnim, kPreyAttackClipSpeed);
+        playAlone(preyAttackAnim);
+        playSound(1);
+        if (AudioSource* a = audioSource.get()) a->volume = kVolumeAfterPreyAttack;
+        if (rules_.reportsPreyDeath) reportPreyDeath();
+    }
+    locomotion::stop(moveDirection);
+}
+
+// ---- wander -------------------------------------------------------------------------------
+
+std::optional<locomotion::Stride> WaypointAnimal::wander() {
+    if (!waypointGroup || waypointGroup->count() == 0) return std::nullopt;
+    if (rules_.thinks) think();
+    else walkOn();
+    isGrounded = GroundChecking();
+    if (state == kWalk) {
+        SceneObject* wp = currWayPoint.get();
+        if (!wp) return std::nullopt;
+        crossFade(walkPose, locomotion::kFade);
+        locomotion::turnToward(object(), wp->position(), frameTime());
+        locomotion::steerToward(moveDirection, object(), wp->position(), Slip, frameTime());
+    } else if (state == kPause) {
+        const int pick = Random::range(0, static_cast<int>(IdlePose.size()) - 1);
+        crossFade(entryOf(IdlePose, static_cast<std::size_t>(pick)), kIdleFade);
+        locomotion::stop(moveDirection);
+    }
+    return Stride{rules_.wanderSlope, moveSpeed};
+}
+
+// A decision holds for its frames, or until the waypoint is reached: then the next frame
+// takes the next waypoint and draws again.
+void WaypointAnimal::think() {
+    if (timethink <= 0) {
+        currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
+        timethink = Random::range(kThinkMin, kThinkMax);
+        state = Random::range(kWalk, kPause);
+        return;
+    }
+    timethink -= 1;
+    if (nearCurrWayPoint()) {
+        timethink = 0;
+        advanceRoute();
+    }
+}
+
+// No decisions: the route, waypoint after waypoint; only a bump makes it pause.
+void WaypointAnimal::walkOn() {
+    currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
+    if (nearCurrWayPoint()) advanceRoute();
+}
+
+// ---- clips, sounds, calls out -------------------------------------------------------------
+
+void WaypointAnimal::crossFade(const std::string& clip, float seconds) {
+    if (ClipAnimation* clips = animationComponent.get()) clips->crossFade(clip, seconds);
+}
+
+void WaypointAnimal::playAlone(const std::string& clip) {
+    if (ClipAnimation* clips = animationComponent.get()) clips->play(clip);
+}
+
+void WaypointAnimal::setClipSpeed(const std::string& clip, float speed) {
+    if (ClipAnimation* clips = animationComponent.get()) {
+        clips->setSpeed(clip, speed);
+        anim = animationComponent;
+    }
+}
+
+void WaypointAnimal::playSound(std::size_t entry) {
+    const std::string& clip = entryOf(sounds(), entry);
+    if (AudioSource* a = audioSource.get(); a && !clip.empty()) a->playOneShot(clip);
+}
+
+void WaypointAnimal::damagePlayer() {
+    if (SceneObject* player = playerTarget.get())
+        if (auto* health = player->get<SelfDamage>()) health->Damage(playerDamage);
+}
+
+void WaypointAnimal::reportPreyDeath() {
+    if (SceneObject* gui = engine().findByName("GUI_Manager")) gui->sendMessage("PreyDeath");
+}
+
+std::vector<std::string> WaypointAnimal::clipsPlayed() const {
+    std::vector<std::string> out{walkPose, RunPose, roarPose};
+    out.insert(out.end(), IdlePose.begin(), IdlePose.end());
+    out.insert(out.end(), attackAnimations.begin(), attackAnimations.end());
+    if (!preyAttackAnim.empty()) out.push_back(preyAttackAnim);
+    return out;
+}
+
+} // namespace tg

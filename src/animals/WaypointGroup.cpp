@@ -1,0 +1,25 @@
+#include "animals/WaypointGroup.h"
+
+#include "platform/Registry.h"
+
+namespace tg {
+
+TG_COMPONENT(WaypointGroup) {
+    c.field("drawWaypoints", &WaypointGroup::drawWaypoints);
+    c.field("wayPoints", &WaypointGroup::wayPoints);
+}
+
+void WaypointGroup::onStart() {
+    myTransform = Ref<SceneObject>(&object());
+    wayPoints.clear();
+    for (const auto& child : object().children()) wayPoints.emplace_back(child);
+}
+
+SceneObject* WaypointGroup::at(int index) const {
+    const int n = count();
+    if (n == 0) return nullptr;
+    const int wrapped = ((index % n) + n) % n;
+    return wayPoints[static_cast<std::size_t>(wrapped)].get();
+}
+
+} // namespace tg
