@@ -39,7 +39,7 @@ struct Level {
     Terrain* terrain = nullptr;
     std::vector<CharacterMover*> movers;
 
-    Level(int samples, float extent, int moverCount) {
+    Level(int samples, float extent, int moverCount, float spread = 200.f) {
         Log::setEcho(false);
         engine = std::make_unique<Engine>(EngineConfig{});
         engine->newEmptyScene("bench");
@@ -53,7 +53,7 @@ struct Level {
         ground->add<TerrainCollider>();
 
         Lcg r;
-        const float spread = std::min(extent * 0.5f, 200.f);  // the play area where things stand
+        spread = std::min(extent * 0.5f, spread);  // half the play area where things stand
         for (int i = 0; i < 500; ++i) {
             SceneObject* o = engine->createObject("thing");
             const float x = r.range(-spread, spread), z = r.range(-spread, spread);
@@ -80,15 +80,16 @@ struct Level {
     }
 };
 
-/// The bullet's ray of one step: 40 units through the play area, all hits, sorted by distance.
+/// The bullet's ray of one step: 40 units through a crowded 100 x 100 play area, all hits,
+/// sorted by distance.
 void BM_RaycastAllShort(benchmark::State& state) {
-    Level level(257, 512.f, 0);
+    Level level(257, 512.f, 0, 50.f);
     PhysicsWorld& w = level.engine->physics();
     Lcg r;
     std::vector<RayHit> hits;
     std::size_t total = 0;
     for (auto _ : state) {
-        const float x = r.range(-180, 180), z = r.range(-180, 180);
+        const float x = r.range(-50, 50), z = r.range(-50, 50);
         const Vec3 from(x, level.terrain->heightAt(x, z) + r.range(0.5f, 3.f), z);
         const Vec3 dir = glm::normalize(Vec3(r.range(-1, 1), r.range(-0.1f, 0.02f), r.range(-1, 1)));
         w.raycastAll(from, dir, 40.f, hits);

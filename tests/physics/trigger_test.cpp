@@ -42,6 +42,23 @@ TEST_F(PhysicsTrigger, EnterStayEveryStepThenExitOnBothSides) {
     EXPECT_EQ(zoneLog->lines.size(), 7u) << "nothing more once outside";
 }
 
+TEST_F(PhysicsTrigger, ReshapingOrMovingAColliderInsideIsNotALeave) {
+    SceneObject* rock = engine.createObject("rock");
+    rock->setPosition(Vec3(0, 0, 0.5f));
+    auto* mesh = rock->add<MeshCollider>();
+    ASSERT_TRUE(mesh->setMesh({{-0.2f, 0, 0}, {0.2f, 0, 0}, {0, 0.3f, 0}}, {0, 1, 2}));
+    enter();
+    visitor->get<SphereCollider>()->radius = 0.7f;
+    visitor->setLocalScale(Vec3(0.5f));
+    ASSERT_TRUE(mesh->setMesh({{-0.3f, 0, 0}, {0.3f, 0, 0}, {0, 0.4f, 0.1f}}, {0, 1, 2}));
+    visitor->setPosition(Vec3(-0.5f, 0.2f, 0));
+    steps(3);
+    EXPECT_EQ(zoneLog->count("enter visitor"), 1);
+    EXPECT_EQ(zoneLog->count("enter rock"), 1);
+    EXPECT_EQ(zoneLog->countPrefix("exit"), 0);
+    EXPECT_EQ(zoneLog->count("stay rock"), 4);
+}
+
 TEST_F(PhysicsTrigger, FramesWithoutAStepRaiseNothingAndSeveralStepsRaiseSeveralStays) {
     enter();
     zoneLog->lines.clear();

@@ -341,6 +341,8 @@ void CharacterMover::move(const Vec3& motion) {
     }
     PhysicsWorld::Impl& world = engine().physics().impl();
     world.syncIfStale();
+    world.syncCollider(*s);  // its own size may have changed since the stage began
+    if (!s->object) return;
     SceneObject& o = object();
     float r = 0.f, h = 0.f;
     safeSize(r, h);

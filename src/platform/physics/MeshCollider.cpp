@@ -4,7 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsInternal.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
@@ -30,10 +30,11 @@ bool MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<std::uint32_t
     for (const Vec3& v : vertices)
         if (problem.empty() && !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)))
             problem = "a vertex is not finite";
-    // The old shape refers to the old arrays: take it out of the world before they change.
-    const bool wasIn = inWorld();
-    PhysicsWorld* world = wasIn ? &engine().physics() : nullptr;
-    if (world) world->removeCollider(*this);
+    // The old shape refers to the old arrays: it leaves the Bullet world before they change,
+    // quietly, since to the game the collider never left.
+    detail::ColliderSlot* s = slot();
+    PhysicsWorld::Impl* world = s ? &engine().physics().impl() : nullptr;
+    if (world) world->unplace(*s);
     base_.reset();
     array_.reset();
     if (problem.empty()) {
@@ -45,7 +46,7 @@ bool MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<std::uint32_t
         Log::error("MeshCollider on " + object().path() + ": mesh refused, " + problem);
     }
     ++revision_;
-    if (world && isActiveAndEnabled()) world->addCollider(*this);
+    if (world) world->place(*s);
     return problem.empty();
 }
 
