@@ -31,6 +31,8 @@ void GameManagerScript::onStart() {
     SelfDamage::gameOver = false;
     Timer::timeOver = false;
     preyDeath = once = LvlOnce = LvlOnce1 = levelCompleted = false;
+    // Leaving a paused mission by Replay or Home skips Resume; the crosshair comes back here.
+    Gun::showCrosshair = true;
     if (SceneObject* p = engine().findWithTag("Player")) plyrStartpos = p->position();
 }
 
@@ -103,6 +105,10 @@ void GameManagerScript::setHudShown(bool shown) {
 }
 
 void GameManagerScript::PauseMenu() {
+    // Game over and level complete are left only by loading a scene: pausing there and
+    // resuming would restart time under the end panel and let the other completion path
+    // pay the reward a second time.
+    if (ended) return;
     showAdvertising();
     setShown(actionCam, false);
     setShown(PauseMenuPanel, true);
@@ -124,6 +130,7 @@ void GameManagerScript::Resume() {
 }
 
 void GameManagerScript::GameOver() {
+    ended = true;
     showAdvertising();
     setShown(actionCam, false);
     if (Gun* gun = engine().findComponent<Gun>()) {
@@ -136,6 +143,7 @@ void GameManagerScript::GameOver() {
 }
 
 void GameManagerScript::LevelComplete() {
+    ended = true;
     showAdvertising();
     setShown(actionCam, false);
     engine().time().timeScale = 0.f;

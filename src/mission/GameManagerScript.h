@@ -69,6 +69,7 @@ private:
     bool preydeathSound = false;
     bool musc = false;
     Vec3 plyrStartpos{0, 0, 0};
+    bool ended = false;  // game over or level complete has been shown
 };
 
 } // namespace tg

@@ -273,6 +273,50 @@ TEST_F(MissionGameManager, ReplayRestartsTheMissionWithTimeRunning) {
     EXPECT_TRUE(LevelManager::levelsActivated);
 }
 
+TEST_F(MissionGameManager, EndStatesCannotBePausedOutOf) {
+    // Pausing after the end and resuming would run time again under the end panel, and the
+    // fade path would then pay a second reward for the same mission.
+    struct Case {
+        const char* name;
+        void (*end)(GameManagerScript&);
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"level complete", [](GameManagerScript& gm) { gm.LevelComplete(); }, "/GUI_Manager/levelCompletePanel"},
+        {"game over", [](GameManagerScript& gm) { gm.GameOver(); }, "/GUI_Manager/gameOverPanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(1, 1);
+        dismissBriefing();
+        frames(5);
+        LevelManager::deers = -1;  // the fade path is under way too
+        frames(1);
+        c.end(*manager());
+        const int paid = coins();
+        pressKey("escape");
+        frames(1);
+        EXPECT_FALSE(at<Button>("/HUD/PauseButton")->press() && shown("/GUI_Manager/PausePanel"));
+        EXPECT_FALSE(shown("/GUI_Manager/PausePanel"));
+        EXPECT_TRUE(shown(c.panel));
+        EXPECT_EQ(timeScale(), 0.f);
+        frames(600);
+        EXPECT_EQ(coins(), paid);
+    }
+}
+
+TEST_F(MissionGameManager, ReplayFromThePauseMenuBringsTheCrosshairBack) {
+    start(1, 1);
+    frames(1);
+    manager()->PauseMenu();
+    ASSERT_FALSE(Gun::showCrosshair);
+    ASSERT_TRUE(at<Button>("/GUI_Manager/PausePanel/Replay")->press());
+    frames(2);
+    EXPECT_TRUE(Gun::showCrosshair);
+    EXPECT_EQ(timeScale(), 1.f);
+    EXPECT_FALSE(shown("/GUI_Manager/PausePanel"));
+}
+
 TEST_F(MissionGameManager, HomeAndNextLoadTheMainMenu) {
     for (const char* button : {"/GUI_Manager/levelCompletePanel/Home", "/GUI_Manager/levelCompletePanel/Next"}) {
         start(1, 1);
