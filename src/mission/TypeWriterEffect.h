@@ -29,9 +29,9 @@ private:
     Routine typeOut();
     void setTypingSound(bool on);
 
-    // The routine is made at the moment it starts: a routine runs up to its first wait as
-    // soon as it is made, so it cannot be made first and held until the old one is stopped.
-    std::string currentText;
+    // The typing routine is not held in a member: a routine runs up to its first wait as
+    // soon as it is made, so it is made only after the old one is stopped and the new text set.
+    std::string currentText;  // the prefix shown last
 };
 
 } // namespace tg
