@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/PlayerController.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -57,6 +60,30 @@ bool parseLong(const std::string& s, long& out) {
     errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
+}
+
+/// The player: the first active, enabled first-person controller.
+PlayerController* activePlayer(const Engine& engine) {
+    for (Component* c : engine.liveComponents())
+        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) return pc;
+    return nullptr;
+}
+
+/// Where a player looks to aim at an object: the middle of the box around every collider in
+/// its tree, or the object's own position when it has none.
+Vec3 aimPoint(const SceneObject& target) {
+    std::vector<Collider*> colliders;
+    target.getAllInChildren<Collider>(colliders);
+    bool any = false;
+    Bounds box;
+    for (const Collider* c : colliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Bounds b = c->bounds();
+        box.min = any ? glm::min(box.min, b.min) : b.min;
+        box.max = any ? glm::max(box.max, b.max) : b.max;
+        any = true;
+    }
+    return any ? box.center() : target.position();
 }
 
 bool parseDouble(const std::string& s, double& out) {
@@ -366,7 +393,30 @@ void ScriptRunner::runLine(const std::string& lineIn) {
         for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << "log: " << lines[i] << "\n";
         logMark_ = lines.size();
     } else if (cmd == "aim" || cmd == "fire" || cmd == "zoom") {
-        throw Stop{"there is no player to aim with"};
+        PlayerController* player = activePlayer(engine_);
+        if (!player) throw Stop{"there is no player to aim with"};
+        if (cmd == "aim") {
+            need(2, "aim PATH");
+            noExtra(2);
+            std::string err;
+            SceneObject* o = resolve(words[1], err);
+            if (!o) throw Stop{err};
+            player->lookAt(aimPoint(*o));
+        } else if (cmd == "fire") {
+            noExtra(1);
+            engine_.input().fire = true;  // pressed in the next frame, as a click would be
+        } else {
+            need(2, "zoom N");
+            noExtra(2);
+            Gun* gun = player->object().getInChildren<Gun>(true);
+            if (!gun) throw Stop{"the player has no gun to zoom"};
+            if (gun->zoomSteps.empty()) throw Stop{"the player's gun has no zoom steps"};
+            const long last = static_cast<long>(gun->zoomSteps.size()) - 1;
+            long step;
+            if (!parseLong(words[1], step) || step < 0 || step > last)
+                throw Stop{"zoom takes a step from 0 to " + std::to_string(last) + ", got " + words[1]};
+            gun->selectZoom(static_cast<int>(step));
+        }
     } else if (cmd == "screenshot") {
         need(2, "screenshot FILE");
         std::string err;

@@ -1,0 +1,74 @@
+#pragma once
+// One way of showing a shot from the action camera. A bullet tells its preset what happens
+// to it (five notices); once the bullet is known to be heading for a target, the preset
+// follows it with the action camera in slow motion until the bullet ends.
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+
+namespace tg {
+
+class ActionCamera;
+
+class ActionPreset : public Component {
+public:
+    /// Time scale while a shot is followed; only ever lowers the time scale.
+    float slowMotionScale = 0.2f;
+    /// Where the view sits: this far behind the bullet and this far above its line.
+    float followDistance = 1.5f;
+    float followHeight = 0.25f;
+    /// A followed bullet that neither ends nor disappears is let go after this many real seconds.
+    float maxFollowSeconds = 4.f;
+
+    /// How many notices of each kind arrived (plain counters for the bot and the tests).
+    struct Notices {
+        int shots = 0;
+        int firstDetections = 0;
+        int targetDetections = 0;
+        int targetHits = 0;
+        int bulletEnds = 0;
+    };
+
+    // ---- the five notices of a bullet ---------------------------------------------------
+    void Shot(SceneObject& bullet);
+    void FirstDetection(Component& bullet, Component& receiver, const Vec3& point);
+    void TargetDetected(Component& bullet, Component& receiver, const Vec3& point);
+    void TargetHit(Component& bullet, Component& receiver, const Vec3& point);
+    void BulletDestroyed();
+
+    // ---- state ------------------------------------------------------------------------
+    bool following() const { return following_; }
+    /// True while this preset holds the game in slow motion.
+    bool slowingTime() const { return slowed_; }
+    /// The bullet of the latest shot, nullptr once it is gone.
+    SceneObject* bullet() const { return bullet_.get(); }
+    bool targetWasHit() const { return targetHit_; }
+    const Vec3& lastPoint() const { return lastPoint_; }
+    /// The receiver named by the latest detection or hit notice.
+    Component* lastReceiver() const { return lastReceiver_.get(); }
+    const Notices& notices() const { return notices_; }
+
+    void onFrame() override;
+    void onDisable() override;
+
+private:
+    void heard(Component& receiver, const Vec3& point);
+    void startFollowing(Component& bullet);
+    void stopFollowing();
+    void placeView() const;
+    ActionCamera* actionCamera() const;
+
+    Ref<SceneObject> bullet_;
+    Ref<Component> lastReceiver_;
+    Vec3 lastPoint_{0, 0, 0};
+    Notices notices_;
+    bool following_ = false;
+    bool slowed_ = false;
+    bool targetHit_ = false;
+    float restoreScale_ = 1.f;
+    double followStart_ = 0.0;  // unscaled
+};
+
+} // namespace tg

@@ -1,0 +1,10 @@
+#include "platform/minimap/MiniMapMarker.h"
+
+namespace tg {
+
+TG_COMPONENT(MiniMapMarker) {
+    c.field("icon", &MiniMapMarker::icon);
+    c.field("color", &MiniMapMarker::color);
+}
+
+} // namespace tg
