@@ -1,0 +1,48 @@
+#include "targets/Brenn_BulletHiter.h"
+
+#include "platform/Engine.h"
+#include "targets/Brenn_Bullet.h"
+#include "targets/Brenn_SoundOnHit.h"
+
+namespace tg {
+
+namespace {
+constexpr float kSoundLife = 3.f;
+} // namespace
+
+void Brenn_BulletHiter::onCreate() {
+    if (RootObject) return;
+    SceneObject* top = &object();
+    while (top->parent()) top = top->parent();
+    RootObject = Ref<SceneObject>(top);
+}
+
+void Brenn_BulletHiter::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
+    if (!DecayFX) return;
+    SceneObject* mark = engine().instantiate(DecayFX, hit.point, Quat(1, 0, 0, 0));
+    if (!mark) return;
+    // Tipped a little downward, so the mark reads as pressed into what was hit.
+    mark->setRotation(lookRotation(bullet.object().forward() - Vec3(0, 1, 0) * 0.2f));
+    engine().destroy(mark, DecayDuration);
+}
+
+void Brenn_BulletHiter::AddAudio(const Vec3& point) {
+    SceneObject* holder = engine().createObject("SoundHit");
+    holder->setPosition(point);
+    auto* sound = holder->add<Brenn_SoundOnHit>();
+    sound->Sounds = Sounds;
+    engine().destroy(holder, kSoundLife);
+}
+
+TG_COMPONENT(Brenn_BulletHiter) {
+    c.field("ParticleHit", &Brenn_BulletHiter::ParticleHit);
+    c.field("ParticleFlow", &Brenn_BulletHiter::ParticleFlow);
+    c.field("ParticleLifeTime", &Brenn_BulletHiter::ParticleLifeTime);
+    c.field("ParticleParticleFlowLifeTime", &Brenn_BulletHiter::ParticleParticleFlowLifeTime);
+    c.field("RootObject", &Brenn_BulletHiter::RootObject);
+    c.field("DecayFX", &Brenn_BulletHiter::DecayFX);
+    c.field("DecayDuration", &Brenn_BulletHiter::DecayDuration);
+    c.field("Sounds", &Brenn_BulletHiter::Sounds);
+}
+
+} // namespace tg

@@ -1,0 +1,22 @@
+#include "targets/Hit_Body_Beer.h"
+
+#include "targets/HitZone.h"
+
+namespace tg {
+
+void Hit_Body_Beer::onStart() { damageManage = hitzone::findManager(damageManage, RootObject); }
+
+void Hit_Body_Beer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
+    hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
+    AddAudio(hit.point);
+    Brenn_BulletHiter::OnHit(hit, bullet);
+}
+
+TG_COMPONENT(Hit_Body_Beer) {
+    c.base("Brenn_BulletHiter");
+    c.field("Suffix", &Hit_Body_Beer::Suffix);
+    c.field("DamageMult", &Hit_Body_Beer::DamageMult);
+    c.field("damageManage", &Hit_Body_Beer::damageManage);
+}
+
+} // namespace tg

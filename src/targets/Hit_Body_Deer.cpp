@@ -1,0 +1,38 @@
+#include "targets/Hit_Body_Deer.h"
+
+#include "mission/GameManagerScript.h"
+#include "mission/LevelManager.h"
+#include "platform/Log.h"
+#include "targets/HitZone.h"
+
+namespace tg {
+
+namespace {
+constexpr float kGameOverDelay = 0.5f;
+} // namespace
+
+void Hit_Body_Deer::onStart() { damageManage = hitzone::findManager(damageManage, RootObject); }
+
+void Hit_Body_Deer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
+    hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
+    AddAudio(hit.point);
+    Brenn_BulletHiter::OnHit(hit, bullet);
+    // A kill above has just taken one off; the protected deer was never a target.
+    ++LevelManager::deers;
+    invoke("GameOverFunc", kGameOverDelay);
+}
+
+void Hit_Body_Deer::GameOverFunc() {
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    Log::info("Game Over func");
+}
+
+TG_COMPONENT(Hit_Body_Deer) {
+    c.base("Brenn_BulletHiter");
+    c.field("Suffix", &Hit_Body_Deer::Suffix);
+    c.field("DamageMult", &Hit_Body_Deer::DamageMult);
+    c.field("damageManage", &Hit_Body_Deer::damageManage);
+    c.op("GameOverFunc", &Hit_Body_Deer::GameOverFunc);
+}
+
+} // namespace tg
