@@ -7,9 +7,10 @@ namespace tg {
 
 TG_COMPONENT(DeerSpawning) { c.field("deerInstance", &DeerSpawning::deerInstance); }
 
+// Only a deer that is really there counts: a target that cannot be shot would keep the
+// mission from ever completing.
 void DeerSpawning::onCreate() {
-    engine().instantiate(deerInstance, object().position(), object().rotation());
-    LevelManager::deers += 1;
+    if (engine().instantiate(deerInstance, object().position(), object().rotation())) LevelManager::deers += 1;
 }
 
 } // namespace tg

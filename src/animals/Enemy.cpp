@@ -121,16 +121,19 @@ void Enemy::lineOfFire() {
 }
 
 // A firing frame: the flash of the last shot goes out, the aim clip starts once, and the
-// countdown runs; `aimed` is the mode's own once-flag.
+// countdown runs; `aimed` is the mode's own once-flag. While game time stands (pause, end
+// panels) nobody is shot: with a `shootTime` of 0 the countdown alone would not hold fire.
 void Enemy::fire(bool& aimed) {
-    timer -= engine().time().deltaTime;
+    locomotion::stop(moveDirection);
+    const float dt = engine().time().deltaTime;
+    if (!(dt > 0.f)) return;
+    timer -= dt;
     setFlash(false);
     if (!aimed) {
         crossFade(aimPose);
         aimed = true;
     }
     shot();
-    locomotion::stop(moveDirection);
 }
 
 // A shot that misses still resets the countdown.

@@ -26,13 +26,15 @@ struct MovementRules {
 };
 
 // Fleeing is not a row: only the classes with a `wild` field can be tame, and a tame animal
-// flees where the others charge.
+// flees where the others charge. Columns: prey in every mission, charge clip speed, opening
+// attack, first repeat clip ("1st") and repeat clip speed, timer tested first, reports "PreyDeath",
+// thinks on frames, wander slope.
 //
-//                                                  prey   charge opening repeat       timer  report thinks slope
-inline constexpr MovementRules kAnimalMovementRules    {false, 0.9f,  true,  1, 0.75f, false, false, true,  70.f};
-inline constexpr MovementRules kAnimalMovementFreeRules{true,  0.9f,  true,  1, 0.75f, false, true,  false, 45.f};
-inline constexpr MovementRules kLoinMovementRules      {true,  0.9f,  true,  1, 0.75f, false, true,  true,  45.f};
-inline constexpr MovementRules kBearMovementRules      {true,  0.95f, true,  1, 0.95f, false, true,  true,  45.f};
-inline constexpr MovementRules kWolfMovementRules      {true,  0.f,   false, 0, 0.75f, true,  true,  true,  45.f};
+//                                                      prey   charge opening 1st  speed  timer  report thinks slope
+inline constexpr MovementRules kAnimalMovementRules    {false, 0.9f,  true,   1,   0.75f, false, false, true,  70.f};
+inline constexpr MovementRules kAnimalMovementFreeRules{true,  0.9f,  true,   1,   0.75f, false, true,  false, 45.f};
+inline constexpr MovementRules kLoinMovementRules      {true,  0.9f,  true,   1,   0.75f, false, true,  true,  45.f};
+inline constexpr MovementRules kBearMovementRules      {true,  0.95f, true,   1,   0.95f, false, true,  true,  45.f};
+inline constexpr MovementRules kWolfMovementRules      {true,  0.f,   false,  0,   0.75f, true,  true,  true,  45.f};
 
 } // namespace tg

@@ -47,7 +47,8 @@ void WaypointAnimal::onStart() {
         playerTarget = Ref<SceneObject>(player);
         lookobj = Ref<SceneObject>(player->child(0));
     }
-    const bool lookForPrey = rules_.preyInEveryMission || isPreyMission(engine().settings().getInt("StartDeerlevel", 0));
+    const int mission = engine().settings().getInt("StartDeerlevel", 0);
+    const bool lookForPrey = rules_.preyInEveryMission || isPreyMission(mission);
     if (SceneObject* deer = lookForPrey ? engine().findWithTag("prey") : nullptr) {
         preyTarget = Ref<SceneObject>(deer);
         lookobjPrey = Ref<SceneObject>(deer->child(0));
@@ -141,12 +142,17 @@ void WaypointAnimal::charge() {
     once = false;
 }
 
+// While game time stands (pause, end panels) nobody is bitten: with an `attackTime` of 0 the
+// countdown alone would not hold the attacks back.
+bool WaypointAnimal::timeStands() const { return !(frameTime() > 0.f); }
+
 void WaypointAnimal::attackPlayer() {
+    locomotion::stop(moveDirection);
+    if (timeStands()) return;
     if (!rules_.testTimerFirst) timer -= frameTime();
     if (rules_.openingAttack && !once) openingAttack();
     if (timer <= 0.f) repeatAttack();
     if (rules_.testTimerFirst) timer -= frameTime();
-    locomotion::stop(moveDirection);
 }
 
 void WaypointAnimal::openingAttack() {
@@ -207,6 +213,8 @@ std::optional<locomotion::Stride> WaypointAnimal::stalkPrey() {
 }
 
 void WaypointAnimal::attackPrey() {
+    locomotion::stop(moveDirection);
+    if (timeStands()) return;
     timer -= frameTime();
     if (timer <= 0.f) {
         timer = attackTime;
@@ -216,7 +224,6 @@ void WaypointAnimal::attackPrey() {
         if (AudioSource* a = audioSource.get()) a->volume = kVolumeAfterPreyAttack;
         if (rules_.reportsPreyDeath) reportPreyDeath();
     }
-    locomotion::stop(moveDirection);
 }
 
 // ---- wander -------------------------------------------------------------------------------

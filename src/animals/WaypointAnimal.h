@@ -103,6 +103,7 @@ private:
     void damagePlayer();
     void reportPreyDeath();
     float frameTime() const;
+    bool timeStands() const;
 
     const MovementRules& rules_;
     float timer = 0.f;  // seconds to the next repeat attack or prey attack

@@ -101,6 +101,9 @@ TEST_F(AnimalShooter, WithShootTimeZeroItFiresInEveryFiringFrame) {
     const int before = hits();
     frames(60);
     EXPECT_EQ(hits(), before + 60);
+    engine.time().timeScale = 0.f;  // paused: nobody is shot
+    frames(60);
+    EXPECT_EQ(hits(), before + 60);
 }
 
 TEST_F(AnimalShooter, AWallInFrontOfThePlayerTakesTheShot) {

@@ -482,5 +482,27 @@ TEST_F(AnimalField, AnimalTimeScaleZeroHoldsTheAttackCountdown) {
     EXPECT_EQ(a->state, 1);
 }
 
+TEST_F(AnimalField, AnimalTimeScaleZeroStopsAttacksEvenWithoutAnInterval) {
+    // An interval of 0 attacks every frame; a paused game must still not be bitten or lost.
+    WaypointAnimal* biter = beast("LoinMovement", Vec3(0, 0, 0));
+    biter->attackTime = 0.f;
+    WaypointAnimal* stalker = beast("WolfMovement", Vec3(0, 0, 18.5f));
+    stalker->prey = true;
+    stalker->attackTime = 0.f;
+    putPlayer(Vec3(0, 0, 1.5f));
+    frames(10);
+    ASSERT_GT(hits(), 10);
+    ASSERT_GE(PreyDeathCounter::count, 10);
+    const int bitten = hits(), reported = PreyDeathCounter::count;
+    engine.time().timeScale = 0.f;
+    frames(100);
+    EXPECT_EQ(hits(), bitten);
+    EXPECT_EQ(PreyDeathCounter::count, reported);
+    engine.time().timeScale = 1.f;
+    frames(10);
+    EXPECT_GT(hits(), bitten);
+    EXPECT_GT(PreyDeathCounter::count, reported);
+}
+
 } // namespace
 } // namespace tg::test
