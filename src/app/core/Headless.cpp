@@ -1,12 +1,17 @@
 #include "app/core/Headless.h"
 
+#include "app/core/MissionPlayer.h"
+#include "app/core/MissionRun.h"
 #include "app/core/ScriptRunner.h"
+#include "app/core/Validator.h"
+#include "mission/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #ifndef TALLGRASS_SCENES_DIR
 #define TALLGRASS_SCENES_DIR "scenes"
@@ -28,13 +33,56 @@ EngineConfig makeEngineConfig(const Options& o) {
     return c;
 }
 
+namespace {
+
+/// Checks every shipped scene and template; one line per problem on standard output.
+int runValidation(const Options& o) {
+    Log::setEcho(false);
+    const auto problems = validateScenes(shippedScenes(resolveScenesDir(o)));
+    Log::setEcho(true);
+    for (const auto& p : problems) std::cout << p << "\n";
+    std::cout.flush();
+    return problems.empty() ? 0 : 1;
+}
+
+/// A player that never touches anything: the mission stays at its briefing.
+class NobodyPlaying : public MissionPlayer {
+public:
+    void beforeFrame(Engine&) override {}
+};
+
+/// Starts a mission as the menu would and runs it with the bot, the idle player or nobody.
+int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
+    if (!startMission(engine, o.mission, o.weapon)) return 2;
+    std::unique_ptr<MissionPlayer> player;
+    if (o.bot) player = makeBotPlayer();
+    else if (o.idle) player = makeIdlePlayer();
+    else player = std::make_unique<NobodyPlaying>();
+    // Long enough for the briefing, the whole countdown and the end panels' delays.
+    float limit = o.seconds >= 0 ? o.seconds : 0.f;
+    if (limit <= 0.f) {
+        limit = 300.f;
+        if (LevelManager* lm = LevelManager::instance.get())
+            if (static_cast<std::size_t>(o.mission) <= lm->timers.size())
+                limit = lm->timers[static_cast<std::size_t>(o.mission - 1)] + 60.f;
+    }
+    const MissionResult r = runMission(engine, *player, dt, limit);
+    std::cout << describe(o.mission, r) << std::endl;
+    return r.complete ? 0 : 1;
+}
+
+} // namespace
+
 int runHeadless(const Options& o) {
+    if (o.validate) return runValidation(o);
     Engine engine(makeEngineConfig(o));
     const float dt = 1.f / o.fps;
     int status = 0;
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, {}, std::cout);
         status = runner.runFile(o.script);
+    } else if (o.mission) {
+        status = runMissionFromCommandLine(engine, o, dt);
     } else {
         if (!engine.loadSceneNow("splash")) return 2;
         const long frames = o.seconds >= 0 ? std::lround(o.seconds * o.fps) : std::lround(10 * o.fps);

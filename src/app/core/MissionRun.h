@@ -1,0 +1,27 @@
+#pragma once
+// Starts mission N directly (as the menu would: stored mission and weapon, then its game
+// scene) and runs it headless until it ends.
+
+#include <string>
+
+namespace tg {
+
+class Engine;
+class MissionPlayer;
+
+struct MissionResult {
+    bool ended = false;
+    bool complete = false;
+    float seconds = 0.f;  // game time from the start of the scene
+    std::string reason;   // why it failed
+};
+
+/// Stores the mission (and the weapon, when not 0) and loads its game scene. False with a log
+/// line when the mission has no scene.
+bool startMission(Engine& engine, int mission, int weapon);
+/// Runs frames of `dt` until the mission ends or `limitSeconds` of game time pass.
+MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float limitSeconds);
+/// "mission N: complete in S s" or "mission N: failed (REASON) at S s".
+std::string describe(int mission, const MissionResult& r);
+
+} // namespace tg

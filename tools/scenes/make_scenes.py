@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes the game's scenes and templates into scenes/.
+
+    python3 tools/scenes/make_scenes.py            # writes into the repository's scenes/
+    python3 tools/scenes/make_scenes.py --out DIR  # writes somewhere else
+
+The output is deterministic (fixed seeds, fixed order, fixed number formatting), and the
+JSON it writes is committed, so the game itself never needs Python. Edit this script, run
+it, and commit both.
+
+What is here:
+  splash, MainMenu          the launch screen and the menu with the weapon shop
+  2, 3                      the two game scenes, ten missions each
+  templates                 animals, dead bodies, hostile shooters, bullets, hit effects
+"""
+
+import argparse
+import os
+
+import common
+from common import OUT_DEFAULT, write_file
+import menus
+import world
+import animals
+import missions
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--out", default=OUT_DEFAULT, help="folder to write into (default: the repository's scenes/)")
+    ap.add_argument("--omit", default="", help="comma-separated component classes to leave out (for trying scenes "
+                                                "on a build that lacks them); never for the shipped files")
+    args = ap.parse_args()
+    common.OMIT.update(t for t in args.omit.split(",") if t)
+    os.makedirs(args.out, exist_ok=True)
+    written = []
+    for name, data in animals.templates().items():
+        written.append(write_file(args.out, name, data))
+    written.append(write_file(args.out, "splash", menus.splash_scene()))
+    written.append(write_file(args.out, "MainMenu", menus.main_menu_scene()))
+    for scene in ("2", "3"):
+        written.append(write_file(args.out, scene, missions.game_scene(scene)))
+    # Files this script no longer makes would linger and be validated: say so.
+    known = set(written)
+    for f in sorted(os.listdir(args.out)):
+        if f.endswith(".json") and os.path.join(args.out, f) not in known:
+            print("note: %s is not written by this script" % f)
+    print("wrote %d files into %s" % (len(written), args.out))
+
+
+if __name__ == "__main__":
+    main()

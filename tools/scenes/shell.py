@@ -1,0 +1,173 @@
+"""What both game scenes share: the game manager with its panels, the HUD, the briefing, the
+screen fader, the four weapon rigs, the skins of the infrared view and the level object's
+manager and briefing typer."""
+
+from common import obj, comp, rect, full_rect, ui_image, ui_text, ui_button, bind, label
+from weapons import WEAPONS
+
+GM = "/GUI_Manager"
+GMS = "GameManagerScript"
+LEVEL = "/Level"
+
+GOLD = (0.95, 0.8, 0.35, 1)
+PANEL = (0.06, 0.08, 0.05, 0.88)
+BUTTON = (0.2, 0.34, 0.17, 0.95)
+
+# The infrared look: shadows pushed toward dark blue, the middle kept low, the brightest
+# parts (the animals' warm skin) lifted to white and yellow.
+THERMAL = dict(red=[0.0, 0.04, 0.16, 0.62, 1.0], green=[0.0, 0.06, 0.2, 0.5, 0.96],
+               blue=[0.12, 0.3, 0.36, 0.3, 0.55], saturation=0.55)
+
+
+def gm(op, arg=None):
+    return bind(GM, GMS, op, arg)
+
+
+def panel(name, title, buttons, color=PANEL, subtitle=None):
+    kids = [ui_text("Title", rect((0.5, 1), size=(640, 80), offset=(0, -70)), title, size=48, color=GOLD)]
+    if subtitle:
+        kids.append(ui_text("Subtitle", rect((0.5, 1), size=(640, 40), offset=(0, -130)), subtitle, size=26))
+    for i, (bname, text, bindings) in enumerate(buttons):
+        kids.append(ui_button(bname, rect((0.5, 0.5), size=(300, 64), offset=(0, 30 - i * 84)), bindings, text,
+                              color=BUTTON))
+    return obj(name, [rect((0.5, 0.5), size=(720, 480)), comp("Image", sprite="panel", color=list(color))], kids,
+               active=False)
+
+
+def gui_manager():
+    return obj("GUI_Manager", [
+        comp("Canvas", sortOrder=10),
+        comp("Raycaster"),
+        comp(GMS, zoomSlider="/HUD/ZoomSlider", deerImg="/CountCanvas/DeerImg", timer="/HUD/TimerDisplay",
+             actionCam="/ActionCam", PauseMenuPanel="/GUI_Manager/PausePanel", gameOverPanel="/GUI_Manager/gameOverPanel",
+             levelCompletePanel="/GUI_Manager/levelCompletePanel", RewardedVideoPanel="/GUI_Manager/RewardedVideoPanel",
+             forestSound="/ForestSound"),
+    ], [
+        panel("PausePanel", "PAUSED", [
+            ("Resume", "RESUME", [gm("Resume")]),
+            ("Replay", "RESTART", [gm("Replay")]),
+            ("Home", "MAIN MENU", [gm("Home")]),
+        ]),
+        panel("gameOverPanel", "MISSION FAILED", [
+            ("Replay", "TRY AGAIN", [gm("Replay")]),
+            ("Home", "MAIN MENU", [gm("Home")]),
+        ], color=(0.16, 0.04, 0.03, 0.9)),
+        panel("levelCompletePanel", "MISSION COMPLETE", [
+            ("Next", "NEXT MISSION", [gm("NextLevel")]),
+            ("Replay", "PLAY AGAIN", [gm("Replay")]),
+            ("Home", "MAIN MENU", [gm("Home")]),
+        ], subtitle="+500 coins"),
+        panel("RewardedVideoPanel", "FREE COINS", [
+            ("Close", "CLOSE", [gm("closePanel", ("obj", GM + "/RewardedVideoPanel"))]),
+        ]),
+    ])
+
+
+def hud():
+    return obj("HUD", [comp("Canvas", sortOrder=2), comp("Raycaster")], [
+        obj("ZoomSlider", [rect((1, 0.5), size=(60, 320), offset=(-70, 40)),
+                           comp("Image", sprite="zoom_track", color=[0, 0, 0, 0.45]),
+                           comp("Slider", minValue=0, maxValue=2, wholeNumbers=True, value=0,
+                                onValueChanged=[gm("ChangeZoom")])], [
+            ui_text("Label", rect((0.5, 0), size=(120, 30), offset=(0, -22)), "ZOOM", size=20),
+        ]),
+        ui_button("PauseButton", rect((1, 1), size=(70, 70), offset=(-55, -55)), [gm("PauseMenu")], "II",
+                  text_size=32),
+        obj("TimerDisplay", [rect((0.5, 1), size=(200, 56), offset=(0, -45)), comp("Image", color=[0, 0, 0, 0.45]),
+                             comp("Text", text="", fontSize=36, color=[1, 1, 1, 1], alignment=1),
+                             comp("Timer", clockAnim="/HUD/TimerDisplay/Clock")], [
+            obj("Clock", [rect((0, 0.5), size=(40, 40), offset=(-30, 0)), comp("Image", sprite="clock"),
+                          comp("Animator", enabled=False, controller="clock")]),
+        ], active=False),
+        obj("Health", [rect((0, 1), size=(300, 26), offset=(175, -40)), comp("Image", color=[0, 0, 0, 0.5])], [
+            ui_image("Fill", rect((0, 0), (1, 1), size=(-6, -6)), color=(0.8, 0.12, 0.08, 1), fill=1),
+            ui_text("Label", rect((0, 0.5), size=(120, 30), offset=(-20, -30)), "HEALTH", size=18),
+        ]),
+        ui_text("Hint", rect((0.5, 0), size=(900, 34), offset=(0, 30)),
+                "aim with the mouse, zoom with the wheel, I for infrared", size=20, color=(1, 1, 1, 0.6)),
+    ])
+
+
+def controls(fire_bindings):
+    """The touch controls, switched on when the briefing is dismissed."""
+    return obj("Controls", [comp("Canvas", enabled=False, sortOrder=3), comp("Raycaster")], [
+        ui_button("FireButton", rect((1, 0), size=(150, 150), offset=(-120, 120)), fire_bindings, "FIRE",
+                  color=(0.55, 0.12, 0.08, 0.8), text_size=30),
+        ui_button("InfraredButton", rect((1, 0), size=(110, 80), offset=(-290, 80)),
+                  [bind(LEVEL, "LevelManager", "InfraredFunc")], "IR", color=(0.1, 0.2, 0.45, 0.8), text_size=30),
+    ])
+
+
+def count_display():
+    return obj("CountCanvas", [comp("Canvas", sortOrder=2), comp("Raycaster")], [
+        obj("DeerImg", [rect((0, 1), size=(200, 60), offset=(120, -95)), comp("Image", sprite="target",
+                                                                          color=[0, 0, 0, 0.45])], [
+            ui_text("Caption", rect((0, 0.5), size=(110, 40), offset=(60, 0)), "LEFT", size=22, align=0),
+            ui_text("Count", rect((1, 0.5), size=(80, 50), offset=(-45, 0)), "0", size=36, color=GOLD),
+        ], active=False),
+    ])
+
+
+def briefing():
+    return obj("Briefing", [comp("Canvas", sortOrder=8), comp("Raycaster")], [
+        obj("Instructions", [rect((0.5, 0.5), size=(880, 420)), comp("Image", sprite="panel", color=list(PANEL))], [
+            ui_text("Heading", rect((0.5, 1), size=(700, 70), offset=(0, -55)), "YOUR MISSION", size=40, color=GOLD),
+            ui_text("BriefingText", rect((0.5, 0.5), size=(760, 200), offset=(0, 10)), "", size=30),
+            ui_button("PlayButton", rect((0.5, 0), size=(260, 70), offset=(0, 70)), [
+                bind(LEVEL, "TextTyper", "DeActive"), bind(LEVEL, "LevelManager", "Play"), gm("InstructionPlay")],
+                "HUNT", color=BUTTON, text_size=32, active=False),
+        ], active=False),
+    ])
+
+
+def fader():
+    return obj("Fader", [comp("Canvas", sortOrder=20)], [
+        obj("FaderImage", [full_rect(), comp("Image", color=[0, 0, 0, 1], raycastTarget=False), comp("ScreenFader")]),
+    ])
+
+
+def rig(w):
+    """Weapon rig k: the player standing with the rifle. Child 0 the eyes (camera, scope and the
+    rifle), child 1 the chest (what hostile shooters aim at)."""
+    k = w["number"]
+    name = "Sniper%d" % k
+    eyes = obj("Eyes", [
+        comp("Camera", enabled=False, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
+        comp("ColorCurves", enabled=False, **THERMAL),
+        comp("Gun", zoomSteps=w["zoom"], zoomIndex=0),
+    ], [
+        obj("Rifle", [comp("Model", kind="rifle", color=list(w["color"]), variant=w["variant"], size=[1, 1, 1])],
+            pos=(0.16, -0.2, 0.38)),
+    ], tag="MainCamera", pos=(0, 1.62, 0))
+    chest = obj("Chest", None, pos=(0, 1.3, 0))
+    return obj(name, [
+        comp("CharacterMover", radius=0.35, height=1.8, center=[0, 0.9, 0]),
+        comp("PlayerController"),
+        comp("AudioSource", clip="player_hit"),
+        comp("SelfDamage", TextureDamage="hurt", playerHit="player_hit", healthFill="/HUD/Health/Fill"),
+    ], [eyes, chest], tag="Player", active=False)
+
+
+def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
+    return obj("Level", [
+        comp("LevelManager", level=level_paths, spawnPoint=spawn_paths, timers=timers,
+             Sniper1="/Sniper1", Sniper2="/Sniper2", Sniper3="/Sniper3", Sniper4="/Sniper4", finalSniper="/Sniper1",
+             remainingDeers="/CountCanvas/DeerImg/Count", canvas="/HUD"),
+        comp("TextTyper", letterPause=0.03, textComp="/Briefing/Instructions/BriefingText",
+             Instructions="/Briefing/Instructions", controlsCanvas="/Controls", Dimg="/CountCanvas/DeerImg",
+             timer="/HUD/TimerDisplay", button="/Briefing/Instructions/PlayButton"),
+    ], mission_nodes + [obj("SpawnPoints", None, spawn_nodes)])
+
+
+def shared_objects(fire_bindings):
+    return [
+        gui_manager(),
+        hud(),
+        count_display(),
+        controls(fire_bindings),
+        briefing(),
+        fader(),
+        obj("Materials", [comp("MaterialScript", DeerMat=["deer_normal", "deer_infrared"])]),
+        obj("ForestSound", [comp("AudioSource", clip="ambience", loop=True, playOnAwake=True, volume=0.6)]),
+        obj("Ads", [comp("AdsControl")]),
+    ] + [rig(w) for w in WEAPONS]
