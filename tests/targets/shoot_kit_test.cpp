@@ -41,6 +41,20 @@ TEST_F(ShootKit, ShootGunFiresTheBulletTemplateFromTheCameraFacingWhereItLooks) 
     EXPECT_EQ(gun()->shotsFired, 1);
 }
 
+TEST_F(ShootKit, ShootGunFiresAlongTheViewSetInTheSameFrame) {
+    frames(1);
+    // The gun's hook runs before the controller's on this rig.
+    controller()->yaw = 90.f;
+    controller()->pitch = 10.f;
+    pressFire();
+    frames(1);
+    startFrame();
+    ASSERT_NE(gun()->lastBullet(), nullptr);
+    const Vec3 d = gun()->lastBullet()->get<Brenn_Bullet>()->firingDirection();
+    EXPECT_NEAR(glm::degrees(std::atan2(d.x, d.z)), 90.f, 1e-3f);
+    EXPECT_NEAR(glm::degrees(std::asin(d.y)), 10.f, 1e-3f);
+}
+
 TEST_F(ShootKit, ShootGunFiresFromItsMuzzleWhenItHasOne) {
     SceneObject* muzzle = engine.createObject("Muzzle", shooter());
     muzzle->setLocalPosition(Vec3(0.2f, 1.4f, 0.6f));

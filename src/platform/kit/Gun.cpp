@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/kit/PlayerController.h"
 #include "platform/render/Camera.h"
 
 #include <algorithm>
@@ -77,6 +78,8 @@ bool Gun::canFire() const {
 void Gun::Fire() {
     if (!bullet && isActiveAndEnabled()) Log::error("gun on " + object().path() + " has no bullet template to fire");
     if (!canFire()) return;
+    // The shot leaves along the view the player has set this frame, whichever hook ran first.
+    if (auto* player = getInParents<PlayerController>()) player->applyView();
     const Camera* cam = camera();
     const SceneObject& aim = cam ? cam->object() : object();
     const Vec3 from = muzzle ? muzzle->position() : aim.position();
