@@ -200,6 +200,7 @@ def deer_template():
         comp("DamageManager", hp=100, Score=10, deadbody=dead_bodies("DeerDead")),
         clip_animation(DEER_CLIPS),
         comp("AudioSource", clip="deer_call"),
+        comp("MiniMapMarker", icon="deer", color=[0.9, 0.7, 0.3, 1]),
     ], [skin("deer", "deer_normal"), skeleton_a(SHAPES["deer"]), zones("deer", root)],
         tag="Target", layer=ANIMAL_LAYER)
 
@@ -227,6 +228,7 @@ def predator(name, kind, cls, sounds_field, sounds, tree, fields, extra_children
         comp("DamageManager", hp=fields.pop("_hp", 150), Score=20, deadbody=dead_bodies(name + "Dead")),
         clip_animation(QUAD_CLIPS),
         comp("AudioSource", clip=kind + "_growl"),
+        comp("MiniMapMarker", icon=kind, color=[1, 0.3, 0.2, 1]),
     ]
     if extra_comps:
         comps += extra_comps
@@ -285,6 +287,7 @@ def shooter_template():
         comp("DamageManager", hp=100, Score=30, deadbody=dead_bodies("ShooterDead")),
         clip_animation(PERSON_CLIPS),
         comp("AudioSource", clip="rifle_shot"),
+        comp("MiniMapMarker", icon="shooter", color=[1, 0.1, 0.1, 1]),
     ], [
         skin("shooter"),
         obj("Muzzle", [comp("MuzzleLookAt")], [

@@ -16,6 +16,9 @@ What is here:
 
 import argparse
 import os
+import sys
+
+sys.dont_write_bytecode = True
 
 import common
 from common import OUT_DEFAULT, write_file

@@ -132,9 +132,13 @@ def lion_hunt(clearing, lions, chase, guarded=False, loop=None, spawned=()):
 
 
 def protect(clearing, hunters, prey_at=(0, 22)):
-    """A deer grazing in the open and predators stalking it from the edges."""
+    """A deer grazing in the open and predators stalking it from the edges. Each hunter is
+    (template, bearing, distance, speed): the bearing in degrees from the player's right, seen
+    from the deer (90 would be straight behind it, where the deer would hide the hunter)."""
     kids = []
-    for i, (template, x, z, speed) in enumerate(hunters):
+    for i, (template, bearing, dist, speed) in enumerate(hunters):
+        a = math.radians(bearing)
+        x, z = prey_at[0] + dist * math.cos(a), prey_at[1] + dist * math.sin(a)
         kids.append(beast(template, "%s%d" % (template, i + 1), clearing, x, z,
                           face=clearing.facing(x, z, *prey_at) - clearing.heading,
                           prey=True, moveSpeed=speed, chaseDistance=12))
@@ -181,30 +185,30 @@ def mission_content(m, c):
         return lion_hunt(c, [(-30, 30, 6.5), (24, 44, 6.5), (-8, 60, 6.5), (34, 70, 6.5)], chase=48,
                          spawned=[(0, 20)])
     if m == 12:
-        return protect(c, [("Wolf", -48, 52, 2.2), ("Wolf", 50, 46, 2.2), ("Wolf", 0, 70, 2.0)])
+        return protect(c, [("Wolf", 8, 50, 2.2), ("Wolf", 172, 52, 2.2), ("Wolf", 138, 58, 2.0)])
     if m == 13:
-        return protect(c, [("Lion", -50, 40, 1.8), ("Lion", 52, 52, 1.8), ("Lion", -20, 72, 1.7),
-                           ("Bear", 30, 72, 1.6), ("Wolf", -56, 14, 1.9)])
+        return protect(c, [("Lion", 4, 52, 1.8), ("Lion", 176, 54, 1.8), ("Lion", 140, 60, 1.7),
+                           ("Bear", 42, 58, 1.6), ("Wolf", 335, 50, 1.9)])
     if m == 14:
         return deer_hunt(c, [(-26, 14), (-8, 36), (12, 18), (28, 40), (-18, 48), (20, 4)], running=(5,))
     if m == 15:
         return eliminate(c, [("Lion", -10, 10, 6.0), ("Lion", 20, 45, 6.0), ("Lion", -25, 80, 6.0),
                              ("Bear", 30, 115, 5.5), ("Wolf", -35, 150, 6.5), ("Wolf", 10, 185, 6.5)])
     if m == 16:
-        return protect(c, [("Lion", -50, 44, 1.8), ("Lion", 50, 54, 1.8), ("Lion", 0, 74, 1.7),
-                           ("Bear", -40, 70, 1.6), ("Wolf", 54, 16, 1.9)])
+        return protect(c, [("Lion", 0, 54, 1.8), ("Lion", 180, 54, 1.8), ("Lion", 144, 60, 1.7),
+                           ("Bear", 36, 60, 1.6), ("Wolf", 205, 50, 1.9)])
     if m == 17:
         return deer_hunt(c, [(-28, 12), (-10, 34), (10, 14), (28, 36), (-20, 46), (16, 50)], running=(1, 4))
     if m == 18:
         return eliminate(c, [("Lion", 10, 10, 6.0), ("Lion", -24, 50, 6.0), ("Lion", 26, 90, 6.0),
                              ("Bear", -10, 125, 5.5), ("Wolf", 30, 160, 6.5), ("Wolf", -30, 190, 6.5)],
-                         shooters=[(-70, 120), (75, 130)])
+                         shooters=[(-56, 50), (58, 47)])
     if m == 19:
         return deer_hunt(c, [(-30, 10), (-12, 30), (8, 12), (26, 32), (-22, 46), (14, 48)], running=(2, 5))
     if m == 20:
         return eliminate(c, [("Lion", -12, 5, 6.5), ("Lion", 18, 40, 6.5), ("Lion", -24, 75, 6.5),
                              ("Bear", 28, 105, 5.5), ("Bear", -32, 140, 5.5), ("Wolf", 12, 170, 7.0)],
-                         shooters=[(-75, 115), (80, 125)])
+                         shooters=[(-60, 46), (55, 52)])
     raise ValueError("mission %d has no content builder here" % m)
 
 
@@ -366,13 +370,8 @@ def game_scene(scene):
     level_nodes.append(obj("Elsewhere", None, active=False))
     spawn_nodes.append(obj("Elsewhere"))
 
-    fire = []
-    objects = [
-        g.node(),
-        obj("Environment", [comp("Brenn_Environment", WindSpeed=[0.3, 0, 0.1])]),
-        obj("ActionCam", [comp("Camera", enabled=False, depth=2)], active=False),
-    ]
-    objects += shell.shared_objects(fire)
+    objects = [g.node()]
+    objects += shell.shared_objects()
     objects.append(shell.level_object(level_paths, spawn_paths, timers, level_nodes, spawn_nodes))
     if scene == "2":
         objects.append(scenery_grassland(g, clearings, rng))

@@ -134,10 +134,13 @@ def rig(w):
     eyes = obj("Eyes", [
         comp("Camera", enabled=False, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
         comp("ColorCurves", enabled=False, **THERMAL),
-        comp("Gun", zoomSteps=w["zoom"], zoomIndex=0),
+        comp("Gun", zoomSteps=w["zoom"], zoomIndex=0, bullet="Bullet%d" % k, muzzle="/%s/Eyes/Muzzle" % name,
+             fireRate=round(1.0 / w["interval"], 4)),
     ], [
         obj("Rifle", [comp("Model", kind="rifle", color=list(w["color"]), variant=w["variant"], size=[1, 1, 1])],
             pos=(0.16, -0.2, 0.38)),
+        # Bullets leave along the line of sight, just ahead of the eye.
+        obj("Muzzle", pos=(0, 0, 0.45)),
     ], tag="MainCamera", pos=(0, 1.62, 0))
     chest = obj("Chest", None, pos=(0, 1.3, 0))
     return obj(name, [
@@ -159,12 +162,36 @@ def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
     ], mission_nodes + [obj("SpawnPoints", None, spawn_nodes)])
 
 
-def shared_objects(fire_bindings):
+def action_camera():
+    return obj("ActionCam", [comp("Camera", enabled=False, fieldOfView=45, depth=0), comp("ActionCamera")], [
+        obj("Follow", [comp("ActionPreset", slowMotionScale=0.25, followDistance=1.6, followHeight=0.25,
+                            maxFollowSeconds=3)]),
+    ], active=False)
+
+
+def fire_bindings():
+    """The fire button fires whichever rifle is in use: the three put away cannot fire."""
+    return [bind("/Sniper%d/Eyes" % w["number"], "Gun", "Fire") for w in WEAPONS]
+
+
+def score_display():
+    return obj("Score", [comp("Canvas", sortOrder=2),
+                         comp("ScoreDisplay", scoreText="/Score/Points", distanceText="/Score/Distance")], [
+        ui_text("Points", rect((1, 1), size=(260, 40), offset=(-240, -45)), "0", size=28, color=GOLD, align=2),
+        ui_text("Distance", rect((1, 1), size=(260, 30), offset=(-240, -80)), "", size=22, align=2),
+    ])
+
+
+def shared_objects():
     return [
+        obj("Environment", [comp("Brenn_Environment", WindSpeed=[0.3, 0, 0.1])]),
+        obj("Kit", [comp("ShootingKitManager")]),
+        action_camera(),
         gui_manager(),
         hud(),
         count_display(),
-        controls(fire_bindings),
+        controls(fire_bindings()),
+        score_display(),
         briefing(),
         fader(),
         obj("Materials", [comp("MaterialScript", DeerMat=["deer_normal", "deer_infrared"])]),

@@ -67,6 +67,8 @@ int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
                 limit = lm->timers[static_cast<std::size_t>(o.mission - 1)] + 60.f;
     }
     const MissionResult r = runMission(engine, *player, dt, limit);
+    if (std::getenv("TALLGRASS_BOT_TRACE") && r.huntStart >= 0.f)
+        std::cerr << "hunt began at " << r.huntStart << " s, lasted " << r.seconds - r.huntStart << " s\n";
     std::cout << describe(o.mission, r) << std::endl;
     return r.complete ? 0 : 1;
 }

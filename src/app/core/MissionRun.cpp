@@ -3,6 +3,7 @@
 #include "app/core/MissionPlayer.h"
 #include "menus/MissionScenes.h"
 #include "mission/GameManagerScript.h"
+#include "mission/LevelManager.h"
 #include "mission/SelfDamage.h"
 #include "mission/Timer.h"
 #include "platform/Engine.h"
@@ -58,6 +59,7 @@ MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float 
         player.beforeFrame(engine);
         engine.runFrame(dt);
         r.seconds = static_cast<float>(engine.time().time - start);
+        if (r.huntStart < 0.f && LevelManager::levelsActivated) r.huntStart = r.seconds;
         GameManagerScript* gm = GameManagerScript::Instance.get();
         if (gm && shown(gm->levelCompletePanel)) {
             r.ended = r.complete = true;

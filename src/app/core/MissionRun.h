@@ -13,6 +13,7 @@ struct MissionResult {
     bool ended = false;
     bool complete = false;
     float seconds = 0.f;  // game time from the start of the scene
+    float huntStart = -1.f;  // game time at which the briefing was dismissed; -1 if it never was
     std::string reason;   // why it failed
 };
 
