@@ -224,6 +224,7 @@ bool Settings::moveAside(std::string_view why, std::string_view outcome) {
                 Log::error("settings: " + file_.string() + " " + std::string(why) +
                            ", and no free name was found to move it aside; it is left untouched and not overwritten");
             asidePending_ = true;
+            failing_ = true;  // said already: the failed saves that follow need no line of their own
             return false;
         }
         target = dir_ / (stem + "-" + std::to_string(n));
@@ -234,6 +235,7 @@ bool Settings::moveAside(std::string_view why, std::string_view outcome) {
             Log::error("settings: " + file_.string() + " " + std::string(why) + ", and it cannot be moved aside (" +
                        ec.message() + "); it is left untouched, and nothing is saved until it can be moved");
         asidePending_ = true;
+        failing_ = true;  // said already: the failed saves that follow need no line of their own
         return false;
     }
     Log::warning("settings: " + file_.string() + " " + std::string(why) + "; moved it to " + target.string() + ", " +
