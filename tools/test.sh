@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: once in the normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when anything fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs the fuzz targets for a minute
+# (tools/fuzz.sh). Exits non-zero when anything fails.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,6 +23,10 @@ run_preset() {
 
 run_preset default
 run_preset asan
+
+# Third stage: each fuzz target for a while (TALLGRASS_FUZZ_SECONDS, default 60), all at once.
+echo "== fuzz"
+if ! "$root/tools/fuzz.sh" "${TALLGRASS_FUZZ_SECONDS:-60}"; then failed+=("fuzz"); fi
 
 if [ ${#failed[@]} -ne 0 ]; then
   printf 'test: FAILED: %s\n' "${failed[@]}" >&2

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -162,8 +163,10 @@ std::string printComponentPath(const Component* c) { return c ? c->object().path
 void FieldCodec<int>::load(int& dst, const nlohmann::json& j, LoadContext&) {
     if (j.is_boolean() || !j.is_number()) expected("a whole number", j);
     if (j.is_number_float()) {
+        // Range first: converting a double beyond an integer's range is undefined.
         const double d = j.get<double>();
-        if (d != static_cast<double>(static_cast<long long>(d))) expected("a whole number", j);
+        if (d != std::trunc(d)) expected("a whole number", j);
+        if (d < -2147483648.0 || d > 2147483647.0) throw SceneError("number out of range for a 32-bit integer");
     }
     const long long v = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>() > 2147483647ull ? 2147483648ll : j.get<long long>())
                                                : j.get<long long>();

@@ -43,7 +43,12 @@ struct Builder {
         return it->get<std::string>();
     }
 
-    std::shared_ptr<SceneObject> node(const json& n, const std::string& parentPath) {
+    // Real trees are a handful of levels deep; the limit keeps a hostile file from running
+    // the loader (and every walk of the tree after it) out of stack.
+    static constexpr int kMaxDepth = 128;
+
+    std::shared_ptr<SceneObject> node(const json& n, const std::string& parentPath, int depth = 0) {
+        if (depth >= kMaxDepth) fail(parentPath, "children: nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!n.is_object()) fail(parentPath, "expected an object node");
         std::shared_ptr<SceneObject> o;
         const std::string tmpl = stringField(n, "template", "", parentPath + "/?");
@@ -77,7 +82,7 @@ struct Builder {
         if (auto it = n.find("children"); it != n.end()) {
             if (!it->is_array()) fail(path, "children: expected an array");
             for (const json& c : *it) {
-                auto child = node(c, path);
+                auto child = node(c, path, depth + 1);
                 child->setParent(o.get(), false);
             }
         }
@@ -185,6 +190,12 @@ std::shared_ptr<SceneFile> SceneLoader::read(const std::filesystem::path& path, 
             (void)discard;
         } catch (const json::parse_error& e) {
             throw SceneError(path.string() + ": /: broken JSON at byte " + std::to_string(e.byte));
+        } catch (const json::exception& e) {
+            // A number beyond a double's range is reported as out of range, without a position.
+            const std::string what = e.what();
+            const std::size_t tag = what.find("] ");
+            throw SceneError(path.string() + ": /: broken JSON: " +
+                             (tag == std::string::npos ? what : what.substr(tag + 2)));
         }
         throw SceneError(path.string() + ": /: broken JSON");
     }

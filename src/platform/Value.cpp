@@ -3,7 +3,9 @@
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace tg {
 
@@ -17,7 +19,13 @@ Value::Value(Component* c) {
 
 int Value::asInt() const {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    if (auto* f = std::get_if<float>(&v)) return static_cast<int>(*f);
+    if (auto* f = std::get_if<float>(&v)) {
+        // Beyond the int range the conversion is undefined: the nearest int instead (0 for NaN).
+        if (std::isnan(*f)) return 0;
+        if (*f >= 2147483648.f) return std::numeric_limits<int>::max();
+        if (*f < -2147483648.f) return std::numeric_limits<int>::min();
+        return static_cast<int>(*f);
+    }
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
     if (auto* s = std::get_if<std::string>(&v)) return std::atoi(s->c_str());
     return 0;
