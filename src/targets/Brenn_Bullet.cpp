@@ -23,6 +23,7 @@ constexpr float kShortestRay = 2.f;
 constexpr float kConeCosine = 0.5f;      // 60 degrees either side of the line of fire
 constexpr float kPlainHitEffectLife = 3.f;
 constexpr float kTraceLife = 10.f;
+constexpr float kPreyGameOverDelay = 2.f;
 constexpr float kTiny = 1e-6f;
 
 std::uint32_t hitRayMask() { return static_cast<std::uint32_t>(Brenn_Bullet::ignoreWalkThru); }
@@ -92,6 +93,16 @@ void Brenn_Bullet::onPhysicsStep() {
         if (!hited) RunningDetectTarget();
     }
     latestPosition = object().position();
+}
+
+void Brenn_Bullet::onDestroy() {
+    // A bullet that goes before the game over it scheduled is due (a template's short
+    // DestroyDuration or LifeTime) hands the call to the game manager: the protected deer has
+    // already played its death, and the mission must end.
+    if (!isInvoking("InvokedGameOver")) return;
+    GameManagerScript* gm = GameManagerScript::Instance.get();
+    if (!gm || gm->destroyed()) return;
+    gm->invoke("GameOver", static_cast<float>(std::max(0.0, gameOverDue_ - engine().time().time)));
 }
 
 void Brenn_Bullet::onFrame() {
@@ -213,7 +224,8 @@ bool Brenn_Bullet::tagCheck(Collider& Tag) {
     if (tag == "prey") {
         if (once) return true;
         if (auto* clips = o.getInParents<ClipAnimation>()) clips->play("death");
-        invoke("InvokedGameOver", 2.f);
+        invoke("InvokedGameOver", kPreyGameOverDelay);
+        gameOverDue_ = engine().time().time + kPreyGameOverDelay;
         once = true;
         return false;
     }

@@ -51,6 +51,7 @@ public:
     void onStart() override;
     void onPhysicsStep() override;
     void onFrame() override;
+    void onDestroy() override;
 
     /// Casts the hit ray (the first one from the firing point, or over the stretch just flown)
     /// and hits what it found. True when it hit at least one collider.
@@ -102,6 +103,7 @@ private:
     Vec3 latestPosition{0, 0, 0};
     int hitcount = 0;
     bool targetdetected = false;
+    double gameOverDue_ = 0.0;  // game time of the pending "InvokedGameOver"
 };
 
 } // namespace tg

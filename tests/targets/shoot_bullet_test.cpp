@@ -174,6 +174,22 @@ TEST_F(ShootRange, ShootPlaysTheDeathOfTheProtectedDeerItMeetsPassesThroughAndEn
     EXPECT_FALSE(obj("/Shooter")->get<Gun>()->enabled());
 }
 
+TEST_F(ShootRange, ShootEndsTheMissionAfterMeetingTheProtectedDeerEvenWhenTheBulletGoesFirst) {
+    SceneObject* prey = box("Prey", Vec3(0, 1, 8), Vec3(1, 2, 1), "prey");
+    prey->add<ClipAnimation>()->clips = {AnimClip{"death", 1.f, false}};
+    target("Bush", Vec3(0, 1, 12));
+    Brenn_Bullet* b = shoot(kMuzzle);
+    b->DestroyDuration = 1.f;  // gone a second before its game over is due
+    Ref<SceneObject> bullet(&b->object());
+    startFrame();
+    gameSeconds(1.1);
+    ASSERT_FALSE(bullet);
+    gameSeconds(0.8);
+    EXPECT_FLOAT_EQ(timeScale(), 1.f);
+    gameSeconds(0.2);
+    EXPECT_FLOAT_EQ(timeScale(), 0.f) << "game over, 2 s after the deer was met";
+}
+
 TEST_F(ShootRange, ShootHitsASecondProtectedDeerColliderLikeAnyOther) {
     SceneObject* herd = engine.createObject("PreyDeer");
     herd->setTag("prey");
