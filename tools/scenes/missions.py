@@ -17,13 +17,17 @@ from common import obj, comp, bind
 import shell
 import world
 from animals import SHAPES
+from weapons import weapon
 
 SCENE_OF = {m: ("2" if m in (1, 2, 3, 8, 11, 13, 15, 16, 18, 20) else "3") for m in range(1, 21)}
 
-# Countdowns, seconds: a good player finishes with a quarter to three quarters of the time left.
+# Countdowns, seconds, from the moment the briefing is dismissed. Tight but fair: a good
+# player (the bot, which reacts, turns and steadies its aim at a practised hunter's pace)
+# finishes the first missions with about 70 % of the time left, the middle ones with about
+# 60 % and the last ones with about half.
 TIMERS = {
-    1: 75, 2: 75, 3: 90, 4: 110, 5: 100, 6: 110, 7: 95, 8: 100, 9: 100, 10: 95,
-    11: 130, 12: 90, 13: 100, 14: 120, 15: 130, 16: 110, 17: 135, 18: 150, 19: 150, 20: 160,
+    1: 25, 2: 25, 3: 30, 4: 30, 5: 30, 6: 25, 7: 25, 8: 25, 9: 25, 10: 25,
+    11: 35, 12: 25, 13: 30, 14: 30, 15: 30, 16: 30, 17: 30, 18: 60, 19: 40, 20: 60,
 }
 
 
@@ -324,13 +328,24 @@ JEEP_START = (0, -40)
 JEEP_BED = 1.1  # the height of the jeep's bed, where the player stands
 
 
+JEEP = "/Level/Mission6/Jeep"
+JEEP_RIFLE = weapon(2)
+
+
 def jeep(track):
+    """The safari jeep. The player starts on its bed inside its boarding zone ("1", vehicle 1):
+    climbing aboard swaps the player on foot for the jeep's gunner, who stands on the jeep and
+    rides with it, with the jeep's own rifle."""
     p = track.at(*JEEP_START)
     return obj("Jeep", [comp("Model", kind="jeep", color=[0.55, 0.5, 0.3, 1], size=[1, 1, 1]),
                         comp("BoxCollider", size=[2.0, JEEP_BED, 4.2], center=[0, JEEP_BED / 2, 0]),
-                        comp("MoveJeep")],
-               [obj("Bed", pos=(0, JEEP_BED, -0.6))],
-               pos=p, rot=(0, track.yaw(), 0))
+                        comp("MoveJeep")], [
+        obj("1", [comp("BoxCollider", isTrigger=True, size=[2.4, 3.0, 4.6], center=[0, JEEP_BED + 1.0, 0]),
+                  comp("CarScript", rccCamera=JEEP + "/Gunner", vehiclePanel="/VehicleHUD/JeepPanel",
+                       person=shell.HUNTER, controlsCanvas="/Controls",
+                       innerPanels=["/VehicleHUD/Inner%d" % i for i in range(1, 7)])], layer=2),
+        shell.rig(JEEP_RIFLE, path=JEEP + "/Gunner", gunner=True),
+    ], pos=p, rot=(0, track.yaw(), 0))
 
 
 # ---- the scene ------------------------------------------------------------------------------------
@@ -372,6 +387,8 @@ def game_scene(scene):
 
     objects = [g.node()]
     objects += shell.shared_objects()
+    if scene == "3":
+        objects.append(shell.vehicle_hud(JEEP + "/Gunner/Eyes"))
     objects.append(shell.level_object(level_paths, spawn_paths, timers, level_nodes, spawn_nodes))
     if scene == "2":
         objects.append(scenery_grassland(g, clearings, rng))

@@ -126,15 +126,21 @@ def fader():
     ])
 
 
-def rig(w):
-    """Weapon rig k: the player standing with the rifle. Child 0 the eyes (camera, scope and the
-    rifle), child 1 the chest (what hostile shooters aim at)."""
+HUNTER = "/Hunter"
+
+
+def rig(w, path=None, gunner=False):
+    """A weapon rig: the player standing with a rifle. Child 0 the eyes (camera, scope and the
+    rifle), child 1 the chest (what hostile shooters aim at), child 2 the body that vehicles
+    notice climbing aboard. A vehicle's own gunner stands on the vehicle and has no mover."""
     k = w["number"]
-    name = "Sniper%d" % k
+    name = path.rsplit("/", 1)[1] if path else "Sniper%d" % k
+    path = path or "%s/%s" % (HUNTER, name)
     eyes = obj("Eyes", [
-        comp("Camera", enabled=False, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
+        # The level manager switches on the chosen rig's camera; a gunner's is on from the start.
+        comp("Camera", enabled=gunner, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
         comp("ColorCurves", enabled=False, **THERMAL),
-        comp("Gun", zoomSteps=w["zoom"], zoomIndex=0, bullet="Bullet%d" % k, muzzle="/%s/Eyes/Muzzle" % name,
+        comp("Gun", zoomSteps=w["zoom"], zoomIndex=0, bullet="Bullet%d" % k, muzzle=path + "/Eyes/Muzzle",
              fireRate=round(1.0 / w["interval"], 4)),
     ], [
         obj("Rifle", [comp("Model", kind="rifle", color=list(w["color"]), variant=w["variant"], size=[1, 1, 1])],
@@ -143,23 +149,49 @@ def rig(w):
         obj("Muzzle", pos=(0, 0, 0.45)),
     ], tag="MainCamera", pos=(0, 1.62, 0))
     chest = obj("Chest", None, pos=(0, 1.3, 0))
-    return obj(name, [
-        comp("CharacterMover", radius=0.35, height=1.8, center=[0, 0.9, 0]),
+    kids = [eyes, chest]
+    comps = [
         comp("PlayerController"),
         comp("AudioSource", clip="player_hit"),
         comp("SelfDamage", TextureDamage="hurt", playerHit="player_hit", healthFill="/HUD/Health/Fill"),
-    ], [eyes, chest], tag="Player", active=False)
+    ]
+    if gunner:
+        # Hostile shots need something of the player to meet.
+        comps.insert(0, comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]))
+    else:
+        comps.insert(0, comp("CharacterMover", radius=0.35, height=1.8, center=[0, 0.9, 0]))
+        kids.append(obj("Body", [comp("SphereCollider", isTrigger=True, radius=0.45, center=[0, 0.9, 0])],
+                        tag="person", layer=2))
+    return obj(name, comps, kids, tag="Player", active=False)
 
 
 def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
     return obj("Level", [
         comp("LevelManager", level=level_paths, spawnPoint=spawn_paths, timers=timers,
-             Sniper1="/Sniper1", Sniper2="/Sniper2", Sniper3="/Sniper3", Sniper4="/Sniper4", finalSniper="/Sniper1",
+             Sniper1=HUNTER + "/Sniper1", Sniper2=HUNTER + "/Sniper2", Sniper3=HUNTER + "/Sniper3",
+             Sniper4=HUNTER + "/Sniper4", finalSniper=HUNTER + "/Sniper1",
              remainingDeers="/CountCanvas/DeerImg/Count", canvas="/HUD"),
         comp("TextTyper", letterPause=0.03, textComp="/Briefing/Instructions/BriefingText",
              Instructions="/Briefing/Instructions", controlsCanvas="/Controls", Dimg="/CountCanvas/DeerImg",
              timer="/HUD/TimerDisplay", button="/Briefing/Instructions/PlayButton"),
     ], mission_nodes + [obj("SpawnPoints", None, spawn_nodes)])
+
+
+def vehicle_hud(gun_path):
+    """What the jeep's gunner sees on screen instead of the touch controls."""
+    inner = [obj("Inner%d" % i, [rect((0, 0), size=(220, 40), offset=(130, 40)), comp("Text", text="VEHICLE %d" % i,
+                                                                                  fontSize=22)], active=False)
+             for i in range(1, 7)]
+    return obj("VehicleHUD", [comp("Canvas", sortOrder=3), comp("Raycaster")], [
+        obj("JeepPanel", [full_rect()], [
+            ui_text("Caption", rect((0.5, 0), size=(500, 40), offset=(0, 80)), "ON THE SAFARI JEEP", size=26,
+                    color=GOLD),
+            ui_button("FireButton", rect((1, 0), size=(150, 150), offset=(-120, 120)), [bind(gun_path, "Gun", "Fire")],
+                      "FIRE", color=(0.55, 0.12, 0.08, 0.8), text_size=30),
+            ui_button("InfraredButton", rect((1, 0), size=(110, 80), offset=(-290, 80)),
+                      [bind(LEVEL, "LevelManager", "InfraredFunc")], "IR", color=(0.1, 0.2, 0.45, 0.8), text_size=30),
+        ], active=False),
+    ] + inner)
 
 
 def action_camera():
@@ -171,7 +203,7 @@ def action_camera():
 
 def fire_bindings():
     """The fire button fires whichever rifle is in use: the three put away cannot fire."""
-    return [bind("/Sniper%d/Eyes" % w["number"], "Gun", "Fire") for w in WEAPONS]
+    return [bind("%s/Sniper%d/Eyes" % (HUNTER, w["number"]), "Gun", "Fire") for w in WEAPONS]
 
 
 def score_display():
@@ -197,4 +229,5 @@ def shared_objects():
         obj("Materials", [comp("MaterialScript", DeerMat=["deer_normal", "deer_infrared"])]),
         obj("ForestSound", [comp("AudioSource", clip="ambience", loop=True, playOnAwake=True, volume=0.6)]),
         obj("Ads", [comp("AdsControl")]),
-    ] + [rig(w) for w in WEAPONS]
+        obj("Hunter", None, [rig(w) for w in WEAPONS]),
+    ]

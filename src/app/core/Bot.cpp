@@ -45,9 +45,9 @@ namespace {
 
 // A practised hunter, not a machine: it takes a moment to pick up a new target, turns the
 // view at a hand's pace and holds the scope steady on the zone before it squeezes the trigger.
-constexpr float kReaction = 1.0f;      // real seconds before turning to a new target
+constexpr float kReaction = 1.2f;      // real seconds before turning to a new target
 constexpr float kTurnRate = 90.f;      // degrees a second
-constexpr float kSettle = 0.6f;        // real seconds on target before firing
+constexpr float kSettle = 0.8f;        // real seconds on target before firing
 constexpr float kSway = 0.05f;         // degrees: the spread of a held rifle's aim, shot to shot
 constexpr float kPreyClearance = 2.0f; // metres the line of fire keeps from the protected deer
 constexpr float kPastTarget = 30.f;    // metres beyond the target that the line must keep clear

@@ -576,9 +576,17 @@ private:
         }
     }
 
-    void weaponRig(SceneObject& rig, const std::string& field) {
+    std::vector<Component*> componentsNamed(std::string_view cls) const {
+        std::vector<Component*> out;
+        walkAll(*roots_, [&](SceneObject& o) {
+            if (Component* c = componentNamed(o, cls)) out.push_back(c);
+        });
+        return out;
+    }
+
+    void weaponRig(SceneObject& rig, const std::string& field, bool chosenByLevel = true) {
         if (rig.tag() != "Player") report(rig, field + " is not tagged \"Player\"");
-        if (rig.activeSelf()) report(rig, field + " starts active; the level manager activates the chosen one");
+        if (rig.activeSelf()) report(rig, field + " starts active; " + (chosenByLevel ? "the level manager activates the chosen one" : "boarding activates it"));
         if (rig.childCount() < 2) report(rig, field + " needs child 0 (what animals face) and child 1 (what shooters aim at)");
         if (!rig.get<SelfDamage>()) report(rig, field + " carries no SelfDamage");
         else if (!rig.get<SelfDamage>()->healthFill) report(rig, field + ": SelfDamage.healthFill is not assigned");
@@ -602,6 +610,13 @@ private:
         std::set<const SceneObject*> rigs;
         for (const auto* r : {&lm.Sniper1, &lm.Sniper2, &lm.Sniper3, &lm.Sniper4})
             if (r->get()) rigs.insert(r->get());
+        // A vehicle's gunner takes the player's place while the player rides it.
+        for (Component* car : componentsNamed("CarScript"))
+            if (auto p = printed(*car, "rccCamera"); p && *p != "null")
+                if (SceneObject* gunner = findPath(*roots_, *p)) {
+                    rigs.insert(gunner);
+                    if (gunner->tag() == "Player") weaponRig(*gunner, "the gunner of vehicle " + car->object().name(), false);
+                }
         auto inRig = [&](const SceneObject& o) {
             for (const SceneObject* r : rigs)
                 if (&o == r || o.isDescendantOf(r)) return true;

@@ -1,0 +1,147 @@
+// The shipped game scenes in play, for what a script cannot print: where things stand and
+// move. Every animal of every mission stands on the ground, the player stands where the
+// mission puts it, the jeep carries its rider, the gate opens for the player who starts at it.
+
+#include "app/core/Bot.h"
+#include "app/core/MissionRun.h"
+#include "menus/MissionScenes.h"
+#include "mission/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Terrain.h"
+#include "platform/anim/Animator.h"
+#include "platform/kit/PlayerController.h"
+#include "platform/physics/CharacterMover.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tg {
+namespace {
+
+constexpr float kFrame = 1.f / 30.f;
+
+class ContentScenes : public ::testing::Test {
+protected:
+    Engine engine{EngineConfig{TG_SHIPPED_SCENES_DIR, {}, 1}};
+
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+    }
+    void TearDown() override { Log::setEcho(true); }
+
+    void start(int mission) { ASSERT_TRUE(startMission(engine, mission, 1)); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
+    }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s / kFrame))); }
+    /// Waits for the briefing's button and presses it, as a player would.
+    void dismissBriefing() {
+        for (int i = 0; i < 900 && !pressBriefingButton(engine); ++i) engine.runFrame(kFrame);
+        engine.runFrame(kFrame);
+        ASSERT_TRUE(LevelManager::levelsActivated);
+        engine.runFrame(kFrame);
+    }
+    SceneObject* obj(const std::string& path) const {
+        SceneObject* o = engine.scene()->findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    float groundAt(const Vec3& p) const {
+        Terrain* t = engine.findComponent<Terrain>();
+        return t ? t->heightAt(p.x, p.z) : 0.f;
+    }
+    PlayerController* player() const {
+        for (Component* c : engine.liveComponents())
+            if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) return pc;
+        return nullptr;
+    }
+};
+
+TEST_F(ContentScenes, EveryAnimalOfEveryMissionStandsOnTheGround) {
+    for (int m = 1; m <= 20; ++m) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        start(m);
+        dismissBriefing();
+        seconds(1.f);
+        SceneObject* content = obj("/Level/Mission" + std::to_string(m));
+        ASSERT_NE(content, nullptr);
+        std::vector<CharacterMover*> movers;
+        content->getAllInChildren(movers);
+        // Spawned shooters stand at the scene's root.
+        for (const auto& r : engine.scene()->roots())
+            if (r->name() == "Shooter") r->getAllInChildren(movers);
+        ASSERT_FALSE(movers.empty());
+        for (CharacterMover* mv : movers) {
+            const Vec3 p = mv->object().position();
+            EXPECT_NEAR(p.y, groundAt(p), 0.35f) << mv->object().path() << " at " << p.x << ", " << p.z;
+        }
+    }
+}
+
+TEST_F(ContentScenes, ThePlayerStartsOnTheGroundLookingOverTheMission) {
+    for (int m = 1; m <= 20; ++m) {
+        if (m == 6) continue;  // on the jeep, below
+        SCOPED_TRACE("mission " + std::to_string(m));
+        start(m);
+        dismissBriefing();
+        seconds(0.5f);
+        PlayerController* pc = player();
+        ASSERT_NE(pc, nullptr);
+        const Vec3 feet = pc->object().position();
+        EXPECT_NEAR(feet.y, groundAt(feet), 0.2f);
+        // The mission's animals lie ahead, within the first zoom step's view.
+        SceneObject* first = obj("/Level/Mission" + std::to_string(m))->child(0);
+        const Vec3 to = first->position() - feet;
+        const float yaw = glm::degrees(std::atan2(to.x, to.z));
+        EXPECT_LT(std::fabs(std::remainder(yaw - pc->yaw, 360.f)), 60.f) << first->path();
+    }
+}
+
+TEST_F(ContentScenes, TheJeepCarriesItsRiderAlongTheTrack) {
+    start(6);
+    dismissBriefing();
+    frames(2);
+    EXPECT_FALSE(obj("/Hunter")->activeSelf()) << "the player on foot climbed aboard";
+    PlayerController* rider = player();
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->object().path(), "/Level/Mission6/Jeep/Gunner");
+    SceneObject* jeep = obj("/Level/Mission6/Jeep");
+    const Vec3 start = rider->eyePosition();
+    const Vec3 ahead = jeep->forward();
+    seconds(10.f);
+    const Vec3 moved = rider->eyePosition() - start;
+    EXPECT_NEAR(glm::dot(moved, ahead), 10.f, 0.5f);
+    EXPECT_NEAR(glm::length(moved - ahead * glm::dot(moved, ahead)), 0.f, 0.2f);
+    EXPECT_TRUE(rider->object().activeInTree()) << "nothing leaving the jeep's zone put the rider down";
+}
+
+TEST_F(ContentScenes, TheGateOpensForThePlayerWhoStartsAtItAndStopsAfterItsRun) {
+    start(19);
+    seconds(1.f);
+    auto* anim = obj("/Fence/Gate/GateDoor")->get<Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->enabled());
+    seconds(4.f);
+    EXPECT_FALSE(anim->enabled());
+}
+
+TEST_F(ContentScenes, AMissionOfTheOtherSceneHasNoContentInThisOne) {
+    // Scene "3" holds mission 4; the entry of mission 1 there is the placeholder, never shown.
+    start(4);
+    auto* lm = LevelManager::instance.get();
+    ASSERT_NE(lm, nullptr);
+    for (int m = 1; m <= 20; ++m) {
+        SceneObject* entry = lm->level[static_cast<std::size_t>(m - 1)].get();
+        ASSERT_NE(entry, nullptr);
+        const bool here = std::string(gameSceneForMission(m)) == "3";
+        EXPECT_EQ(entry->name() == "Elsewhere", !here) << "mission " << m;
+    }
+}
+
+} // namespace
+} // namespace tg
