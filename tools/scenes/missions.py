@@ -172,7 +172,7 @@ def mission_content(m, c):
     if m == 3:
         return deer_hunt(c, [(-22, 8), (0, 30), (20, 14), (6, 44)])
     if m == 4:
-        return lion_hunt(c, [(-20, 40, 6.5), (18, 52, 6.5), (0, 66, 6.5)], chase=42)
+        return lion_hunt(c, [(-20, 40, 6.5), (18, 52, 6.5), (0, 66, 6.5)], chase=62)
     if m == 5:
         return lion_hunt(c, [(-14, 30, 6.0), (22, 60, 6.0), (-6, 100, 6.0)], chase=200, guarded=True,
                          loop=ellipse(0, 40, 40, 30, 10))
@@ -184,9 +184,9 @@ def mission_content(m, c):
     if m == 9:
         return deer_hunt(c, [(-20, 16), (14, 36), (24, 6)], running=(2,))
     if m == 10:
-        return deer_hunt(c, [(-24, 22), (-4, 40), (18, 12), (30, 34)])
+        return deer_hunt(c, [(-24, 22), (-4, 40), (18, 12), (30, 34)], running=(3,))
     if m == 11:
-        return lion_hunt(c, [(-30, 30, 6.5), (24, 44, 6.5), (-8, 60, 6.5), (34, 70, 6.5)], chase=48,
+        return lion_hunt(c, [(-30, 30, 6.5), (24, 44, 6.5), (-8, 60, 6.5), (34, 70, 6.5)], chase=64,
                          spawned=[(0, 20)])
     if m == 12:
         return protect(c, [("Wolf", 8, 50, 2.2), ("Wolf", 172, 52, 2.2), ("Wolf", 138, 58, 2.0)])

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -51,16 +52,18 @@ public:
     void beforeFrame(Engine&) override {}
 };
 
-/// Starts a mission as the menu would and runs it with the bot, the idle player or nobody.
+/// Starts a mission as the menu would and runs it with the bot or the idle player until it
+/// ends; with neither, it runs --seconds (10 by default) with nobody at the controls.
 int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
     if (!startMission(engine, o.mission, o.weapon)) return 2;
     std::unique_ptr<MissionPlayer> player;
     if (o.bot) player = makeBotPlayer();
     else if (o.idle) player = makeIdlePlayer();
     else player = std::make_unique<NobodyPlaying>();
-    // Long enough for the briefing, the whole countdown and the end panels' delays.
-    float limit = o.seconds >= 0 ? o.seconds : 0.f;
-    if (limit <= 0.f) {
+    const bool playing = o.bot || o.idle;
+    float limit = o.seconds >= 0 ? o.seconds : (playing ? 0.f : 10.f);
+    if (limit <= 0.f && playing) {
+        // Long enough for the briefing, the whole countdown and the end panels' delays.
         limit = 300.f;
         if (LevelManager* lm = LevelManager::instance.get())
             if (static_cast<std::size_t>(o.mission) <= lm->timers.size())
@@ -69,6 +72,12 @@ int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
     const MissionResult r = runMission(engine, *player, dt, limit);
     if (std::getenv("TALLGRASS_BOT_TRACE") && r.huntStart >= 0.f)
         std::cerr << "hunt began at " << r.huntStart << " s, lasted " << r.seconds - r.huntStart << " s\n";
+    if (!playing && !r.ended) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "mission %d: still on at %.1f s", o.mission, static_cast<double>(r.seconds));
+        std::cout << buf << std::endl;
+        return 0;
+    }
     std::cout << describe(o.mission, r) << std::endl;
     return r.complete ? 0 : 1;
 }

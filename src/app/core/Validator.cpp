@@ -21,6 +21,7 @@
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
 #include "platform/render/SkinnedMesh.h"
@@ -491,6 +492,7 @@ private:
             report(allOf<MaterialScript>(*roots_).front()->object(), "MaterialScript.DeerMat needs the normal and the infrared skin");
         if (allOf<ScreenFader>(*roots_).empty()) report("/", "no ScreenFader");
         requiredBindings();
+        props();
         playerTags(lm);
         for (int m : missions) mission(lm, m);
     }
@@ -520,6 +522,58 @@ private:
         if (SceneObject* p = refObject(gm.levelCompletePanel, at, "levelCompletePanel")) {
             if (p->activeSelf()) report(*p, "the level-complete panel starts shown");
             needPanelButton(p, "the level-complete panel", "GameManagerScript", "NextLevel");
+        }
+    }
+
+    /// Vehicles, gates, guns, the clock and the infrared curves.
+    void props() {
+        for (Component* car : componentsNamed("CarScript")) {
+            SceneObject& o = car->object();
+            const std::string& n = o.name();
+            if (n.size() != 1 || n[0] < '1' || n[0] > '6') report(o, "a vehicle is named by its number, \"1\" to \"6\"");
+            bool trigger = false;
+            for (const auto& c : o.components())
+                if (auto* col = dynamic_cast<Collider*>(c.get())) trigger = trigger || col->isTrigger;
+            if (!trigger) report(o, "CarScript boards through a trigger collider on its object");
+            for (const char* f : {"rccCamera", "vehiclePanel", "person"})
+                if (auto p = printed(*car, f); !p || *p == "null") report(o, std::string("CarScript.") + f + " is not assigned");
+            if (auto inner = listShape(*car, "innerPanels"); !inner || inner->count < 6 || inner->unset)
+                report(o, "CarScript.innerPanels needs one panel for each of the six vehicles");
+            bool person = false;
+            walkAll(*roots_, [&](SceneObject& x) {
+                if (x.tag() == "person" && x.get<Collider>()) person = true;
+            });
+            if (!person) report(o, "no collider is tagged \"person\", so the player can never board");
+        }
+        for (Component* w : componentsNamed("WallAnimation")) {
+            auto p = printed(*w, "wall");
+            SceneObject* wall = p && *p != "null" ? findPath(*roots_, *p) : nullptr;
+            if (!wall) report(w->object(), "WallAnimation.wall is not assigned");
+            else if (!wall->get<Animator>()) report(*wall, "the gate's wall needs an Animator to move it");
+        }
+        for (Gun* g : allOf<Gun>(*roots_)) {
+            if (g->zoomSteps.empty()) report(g->object(), "the gun has no zoom steps");
+            if (!g->bullet) report(g->object(), "the gun has no bullet template");
+            else if (!g->bullet.prototype->get<RigidBody>() || !componentNamed(*g->bullet.prototype, "Brenn_Bullet"))
+                report(g->object(), "the bullet template \"" + g->bullet.name + "\" needs a RigidBody and a Brenn_Bullet");
+            if (!(g->fireRate > 0.f)) report(g->object(), "the gun's fireRate must be above 0");
+        }
+        for (Timer* t : allOf<Timer>(*roots_)) {
+            if (!t->clockAnim) report(t->object(), "Timer.clockAnim is not assigned");
+            else if (t->clockAnim->enabled()) report(t->clockAnim->object(), "the clock's warning starts enabled; it starts below 10 seconds");
+            if (!t->object().get<Text>()) report(t->object(), "the countdown shows its time in a Text on its own object");
+        }
+        for (ColorCurves* cc : allOf<ColorCurves>(*roots_))
+            for (const auto* curve : {&cc->red, &cc->green, &cc->blue})
+                if (curve->size() != 5 || std::any_of(curve->begin(), curve->end(), [](float v) { return v < 0.f || v > 1.f; })) {
+                    report(cc->object(), "each colour curve gives five values from 0 to 1");
+                    break;
+                }
+        for (Component* sp : componentsNamed("DeerSpawning")) {
+            auto p = jsonField(*sp, "deerInstance");
+            if (!p || !p->is_string()) report(sp->object(), "DeerSpawning.deerInstance names no template");
+            else if (auto proto = engine_.loadTemplate(p->get<std::string>()); proto && !componentNamed(*proto, "DamageManager"))
+                report(sp->object(), "DeerSpawning copies \"" + p->get<std::string>() + "\", which cannot be killed (no DamageManager), so the mission never ends");
         }
     }
 
@@ -724,6 +778,9 @@ private:
         Component* mv = nullptr;
         if (const MoverClips* m = moverOf(o, &mv)) moverClips(o, *m, *mv);
         if (Component* dm = componentNamed(o, "DamageManager")) damageManager(o, *dm);
+        if (Component* e = componentNamed(o, "Enemy"))
+            for (const char* f : {"muzzlePoint", "muzzleFlash"})
+                if (auto p = printed(*e, f); !p || *p == "null") report(o, std::string("Enemy.") + f + " is not assigned");
         for (const char* z : {"Hit_Body_Beer", "Hit_Body_Deer"})
             if (Component* zone = componentNamed(o, z)) hitZone(o, *zone, z);
     }
