@@ -426,7 +426,7 @@ TEST_F(SettingsHostileTest, UnwritableFolderPlaysOnSaysSoOnceAndSavesWhenItCan) 
             clock.t += Settings::kRetryInterval;
             s.endOfFrame();
             p.check(s.saveCount() == 1, "no save once the folder could be written");
-            p.check(Log::contains("saving works again") || start == Start::DamagedFile, "no line that saving works again");
+            p.check(Log::contains("saving works again"), "no line that saving works again");
             if (start == Start::DamagedFile) {
                 const auto aside = damagedFiles(dir);
                 p.check(aside.size() == 1 && readFile(aside.front()) == damaged, "the damaged file was not kept aside as it was");
