@@ -115,9 +115,12 @@ def spawn_point(clearing, x=0.0, z=-58.0, face=0.0):
 def deer_hunt(clearing, herd, running=(), loop=None, extra=None):
     """Deer walking a loop in front of the player, grazing now and then; some run."""
     kids = []
+    loop = loop or ellipse(0, 18, 38, 24, 10)
     for i, (x, z) in enumerate(herd):
-        kids.append(deer("Deer%d" % (i + 1), clearing, x, z, running=(i in running)))
-    kids.append(route(clearing, loop or ellipse(0, 18, 38, 24, 10)))
+        # Each deer starts facing the first waypoint, where it heads first.
+        face = clearing.facing(x, z, *loop[0]) - clearing.heading
+        kids.append(deer("Deer%d" % (i + 1), clearing, x, z, running=(i in running), face=face))
+    kids.append(route(clearing, loop))
     if extra:
         kids += extra
     return kids
@@ -222,10 +225,11 @@ def jeep_mission(track):
     """Deer graze on both sides of a straight track; the jeep drives along it with the player aboard."""
     kids = []
     herd = [(-30, 30), (34, 55), (-36, 85), (28, 110), (-26, 140)]
+    loop = [(-34, 25), (-30, 60), (-38, 95), (-30, 135), (30, 135), (36, 100), (30, 60), (36, 25)]
     for i, (x, z) in enumerate(herd):
-        kids.append(deer("Deer%d" % (i + 1), track, x, z, speed=0.8))
-    kids.append(route(track, [(-34, 25), (-30, 60), (-38, 95), (-30, 135), (30, 135), (36, 100), (30, 60),
-                              (36, 25)]))
+        kids.append(deer("Deer%d" % (i + 1), track, x, z, speed=0.8,
+                         face=track.facing(x, z, *loop[0]) - track.heading))
+    kids.append(route(track, loop))
     kids.append(jeep(track))
     return kids
 
