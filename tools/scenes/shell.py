@@ -84,7 +84,7 @@ def hud():
             ui_text("Label", rect((0, 0.5), size=(120, 30), offset=(-20, -30)), "HEALTH", size=18),
         ]),
         ui_text("Hint", rect((0.5, 0), size=(900, 34), offset=(0, 30)),
-                "aim with the mouse, zoom with the wheel, I for infrared", size=20, color=(1, 1, 1, 0.6)),
+                "mouse to aim, wheel to zoom, left button to fire, IR for infrared", size=20, color=(1, 1, 1, 0.6)),
     ])
 
 

@@ -1,5 +1,7 @@
 #include "app/core/Validator.h"
 
+#include "animals/AnimalClips.h"
+
 #include "menus/Loadiing.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuText.h"
@@ -811,7 +813,9 @@ private:
             report(where, cls + " plays its clips on a ClipAnimation, there is none");
             return;
         }
+        std::set<std::string> checked;
         auto need = [&](const std::string& field, const std::string& clip) {
+            checked.insert(clip);
             if (!clipOf(*clips, clip)) report(where, cls + "." + field + " plays \"" + clip + "\", which the ClipAnimation lacks");
         };
         for (const char* f : m.clips) {
@@ -826,6 +830,11 @@ private:
                 report(o, cls + "." + f + " holds " + std::to_string(v->size()) + " clips, it needs at least " + std::to_string(least));
             for (std::size_t k = 0; k < v->size(); ++k) need(std::string(f) + "[" + std::to_string(k) + "]", (*v)[k]);
         }
+        // Whatever else the class says it plays (its own list, kept by the animal classes).
+        if (auto needs = clipNeedsOf(mv))
+            for (const auto& clip : needs->clips)
+                if (!checked.count(clip) && !clipOf(*clips, clip))
+                    report(where, cls + " plays \"" + clip + "\", which the ClipAnimation lacks");
         if (m.sounds)
             if (auto s = listShape(mv, m.sounds); s && s->count < 2)
                 report(o, cls + "." + m.sounds + " needs the roar (entry 0) and the attack sound (entry 1)");
