@@ -1,0 +1,343 @@
+// What the game costs a frame, a load and a save, measured the way the game runs them:
+//
+//   BM_MissionFrame/2/20, /3/19  one headless frame of the busiest mission of each game scene,
+//                                in the hunt (the briefing closed, the hunter shooting)
+//   BM_StressFrame               one frame of 200 animals of every kind round the player, with
+//                                20 bullets in flight
+//   BM_LoadScene/2, /3           a game scene read from its file, built and run to its first frame
+//   BM_SettingsWrite             one save of the stored settings (temporary file, sync, rename)
+//   BM_SteadyFrameSmall          a frame of a small scene that makes nothing new: it must not allocate
+//
+// Every time is wall time of the measured work only (setting a take up is not counted), and
+// every benchmark prints "us" (microseconds), "budget_%" (share of a 16.7 ms frame) and
+// "allocs" (operator new calls) per iteration. On a busy machine, trust instruction counts
+// (valgrind --tool=callgrind) over these times; the README says how.
+
+#include "app/core/Bot.h"
+#include "app/core/MissionRun.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Terrain.h"
+#include "platform/kit/Gun.h"
+#include "support/BenchSupport.h"
+#include "targets/Brenn_Bullet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tg {
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+std::unique_ptr<Engine> makeEngine(const std::filesystem::path& scenes) {
+    Log::setEcho(false);
+    EngineConfig config;
+    config.scenesDir = scenes;
+    config.seed = 1;
+    return std::make_unique<Engine>(config);
+}
+
+int bulletsAlive(Engine& engine) {
+    int n = 0;
+    for (Component* c : engine.liveComponents())
+        if (auto* b = dynamic_cast<Brenn_Bullet*>(c); b && !b->Component::destroyed()) ++n;
+    return n;
+}
+
+int bulletsInFlight(Engine& engine) {
+    int n = 0;
+    for (Component* c : engine.liveComponents())
+        if (auto* b = dynamic_cast<Brenn_Bullet*>(c); b && !b->Component::destroyed() && !b->flightEnded()) ++n;
+    return n;
+}
+
+Gun* activeGun(Engine& engine) {
+    for (Component* c : engine.liveComponents())
+        if (auto* g = dynamic_cast<Gun*>(c); g && g->isActiveAndEnabled()) return g;
+    return nullptr;
+}
+
+// ---- a mission in the hunt -----------------------------------------------------------------
+
+/// One go at a mission: the scene loaded, the briefing closed by its button as soon as it can
+/// be, then (once the hunter holds his rifle) two seconds of the bot hunting; then the measured
+/// frames, in which the trigger is also held whenever the rifle is ready, so bullets are in the
+/// air. Every take plays the same frames (fixed seed, fixed frame time), so every take measures
+/// the same two seconds of play.
+class MissionTake {
+public:
+    static constexpr int kBriefingFrameLimit = 60 * 60;
+    static constexpr int kWarmFrames = 120;
+    static constexpr int kFrames = 120;
+
+    bool begin(const char* scene, int mission, std::string& error) {
+        bot_.reset();
+        engine_.reset();
+        engine_ = makeEngine(bench::shippedScenes());
+        if (!std::filesystem::exists(bench::shippedScenes() / (std::string(scene) + ".json"))) {
+            error = std::string("no scene \"") + scene + "\" in " + bench::shippedScenes().string();
+            return false;
+        }
+        if (!startMission(*engine_, mission, 0)) {
+            error = "mission " + std::to_string(mission) + " did not start";
+            return false;
+        }
+        bot_ = makeBotPlayer();
+        // The hunt has begun when the hunter has held a rifle for half a second.
+        int briefing = 0, holding = 0;
+        for (; briefing < kBriefingFrameLimit && holding < 30; ++briefing) {
+            step();
+            holding = activeGun(*engine_) ? holding + 1 : 0;
+        }
+        if (briefing == kBriefingFrameLimit) {
+            error = "the hunt of mission " + std::to_string(mission) + " never began";
+            return false;
+        }
+        for (int i = 0; i < kWarmFrames; ++i) step();
+        done_ = 0;
+        return true;
+    }
+
+    bool finished() const { return !engine_ || done_ >= kFrames; }
+
+    /// The input of the next measured frame, set as a player's hands would.
+    void prepare() {
+        bot_->beforeFrame(*engine_);
+        if (Gun* gun = activeGun(*engine_); gun && gun->canFire()) engine_->input().fire = true;
+    }
+    int shotsFired() {
+        Gun* gun = activeGun(*engine_);
+        return gun ? gun->shotsFired : 0;
+    }
+    void run() {
+        engine_->runFrame(kDt);
+        ++done_;
+    }
+    Engine& engine() { return *engine_; }
+
+private:
+    void step() {
+        bot_->beforeFrame(*engine_);
+        engine_->runFrame(kDt);
+    }
+
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<MissionPlayer> bot_;
+    int done_ = 0;
+};
+
+void BM_MissionFrame(benchmark::State& state, const char* scene, int mission) {
+    MissionTake take;
+    bench::Tally tally;
+    double bullets = 0.0, shots = 0.0;
+    std::string error;
+    for (auto _ : state) {
+        if (take.finished() && !take.begin(scene, mission, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        take.prepare();
+        const int before = take.shotsFired();
+        bench::measure(state, tally, [&] { take.run(); });
+        shots += take.shotsFired() - before;
+        bullets += bulletsAlive(take.engine());
+    }
+    tally.report(state);
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["bullets"] = bullets / n;  // bullets in the scene after a frame (flying, or lying where they hit)
+    state.counters["shots"] = shots / n;
+}
+BENCHMARK_CAPTURE(BM_MissionFrame, 2/20, "2", 20)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MissionFrame, 3/19, "3", 19)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- the stress scene ----------------------------------------------------------------------
+
+/// tests/scenes/bench_stress.json: 200 animals of all kinds round the player on a hilly
+/// level-sized terrain. The bullets come from here: before each frame the player fires new
+/// ones, spread round him and a little up and down, until 20 are in flight.
+class StressTake {
+public:
+    static constexpr int kWarmFrames = 60;
+    static constexpr int kFrames = 240;
+    static constexpr int kBullets = 20;
+
+    bool begin(std::string& error) {
+        engine_.reset();
+        engine_ = makeEngine(bench::fixtureScenes());
+        if (!engine_->loadSceneNow("bench_stress")) {
+            error = "bench_stress did not load";
+            return false;
+        }
+        // Everybody stands on the ground from the first frame, as a level's spawners put them.
+        SceneObject* ground = engine_->findByName("Terrain");
+        const Terrain* terrain = ground ? ground->get<Terrain>() : nullptr;
+        SceneObject* herd = engine_->findByName("Herd");
+        player_ = engine_->findByName("Player");
+        if (!terrain || !herd || !player_) {
+            error = "bench_stress lacks its terrain, herd or player";
+            return false;
+        }
+        auto settle = [&](SceneObject& o) {
+            const Vec3 p = o.position();
+            o.setPosition(Vec3(p.x, terrain->heightAt(p.x, p.z) + 0.02f, p.z));
+        };
+        settle(*player_);
+        for (const auto& a : herd->children()) settle(*a);
+        animals_ = static_cast<int>(herd->childCount());
+        bullet_ = engine_->loadTemplate("bench_bullet");
+        if (!bullet_) {
+            error = "no bench_bullet template";
+            return false;
+        }
+        engine_->physics().syncTransforms();
+        for (int i = 0; i < kWarmFrames; ++i) {
+            topUp();
+            engine_->runFrame(kDt);
+        }
+        done_ = 0;
+        return true;
+    }
+
+    bool finished() const { return !engine_ || done_ >= kFrames; }
+    /// Fires until 20 bullets are in flight; returns how many it fired.
+    int topUp() {
+        int fired = 0;
+        const Vec3 eye = player_->position() + Vec3(0.f, 1.62f, 0.f);
+        for (int n = bulletsInFlight(*engine_); n < kBullets; ++n, ++fired) {
+            ++shot_;
+            const float yaw = static_cast<float>(shot_) * 2.39996f;
+            const float pitch = glm::radians(-3.f + static_cast<float>(shot_ * 37 % 100) * 0.12f);
+            const Vec3 dir(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+            engine_->instantiate(*bullet_, eye + dir * 0.5f, lookRotation(dir));
+        }
+        return fired;
+    }
+    void run() {
+        engine_->runFrame(kDt);
+        ++done_;
+    }
+    Engine& engine() { return *engine_; }
+    int animals() const { return animals_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<SceneObject> bullet_;
+    SceneObject* player_ = nullptr;
+    int animals_ = 0;
+    int done_ = 0;
+    int shot_ = 0;
+};
+
+void BM_StressFrame(benchmark::State& state) {
+    StressTake take;
+    bench::Tally tally;
+    double shots = 0.0, bullets = 0.0;
+    std::string error;
+    for (auto _ : state) {
+        if (take.finished() && !take.begin(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        shots += take.topUp();
+        bullets += bulletsInFlight(take.engine());
+        bench::measure(state, tally, [&] { take.run(); });
+    }
+    tally.report(state);
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["animals"] = take.animals();
+    state.counters["bullets"] = bullets / n;
+    state.counters["shots"] = shots / n;
+}
+BENCHMARK(BM_StressFrame)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- loading -------------------------------------------------------------------------------
+
+/// A game scene from its file to the end of its first frame, in a fresh engine, so the
+/// templates are read from their files too (the first mission of a run pays that).
+void BM_LoadScene(benchmark::State& state, const char* scene, int mission) {
+    bench::Tally tally;
+    if (!std::filesystem::exists(bench::shippedScenes() / (std::string(scene) + ".json"))) {
+        state.SkipWithError((std::string("no scene \"") + scene + "\" in " + bench::shippedScenes().string()).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto engine = makeEngine(bench::shippedScenes());
+        engine->settings().setInt("StartDeerlevel", mission);
+        bool ok = false;
+        bench::measure(state, tally, [&] {
+            ok = engine->loadSceneNow(scene);
+            engine->runFrame(kDt);
+        });
+        if (!ok) {
+            state.SkipWithError("the scene did not load");
+            return;
+        }
+        state.counters["objects"] = static_cast<double>(engine->objectCount());
+        engine.reset();
+    }
+    tally.report(state);
+}
+BENCHMARK_CAPTURE(BM_LoadScene, 2, "2", 20)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadScene, 3, "3", 19)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- stored settings -----------------------------------------------------------------------
+
+/// One save at the end of a frame in which the game changed five values (a mission won: the
+/// coins, the progress, the unlocks...): still one write. The folder is a real one on disk.
+void BM_SettingsWrite(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tallgrass-bench-settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    bench::Tally tally;
+    std::uint64_t writes = 0;
+    {
+        Settings settings;
+        settings.open(dir);
+        int i = 0;
+        for (auto _ : state) {
+            ++i;
+            settings.setInt("Coins", 1000 + i);
+            settings.setInt("levelunlock", i % 20);
+            settings.setInt("StartDeerlevel", i % 20 + 1);
+            settings.setString("lastResult", "mission " + std::to_string(i % 20 + 1) + " complete");
+            settings.setInt("Sniper", i % 4 + 1);
+            const std::uint64_t before = settings.saveCount();
+            bench::measure(state, tally, [&] { settings.endOfFrame(); });
+            writes += settings.saveCount() - before;
+        }
+        tally.report(state);
+        state.counters["writes"] = static_cast<double>(writes) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SettingsWrite)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- a steady frame ------------------------------------------------------------------------
+
+/// tests/scenes/bench_steady.json: a few animals walking their route over a terrain, a shooter
+/// watching, a trigger zone they cross, a body resting on the ground. Once it has settled, a
+/// frame makes nothing new, so it should not allocate either ("allocs" must be 0).
+void BM_SteadyFrameSmall(benchmark::State& state) {
+    auto engine = makeEngine(bench::fixtureScenes());
+    if (!engine->loadSceneNow("bench_steady")) {
+        state.SkipWithError("bench_steady did not load");
+        return;
+    }
+    for (int i = 0; i < 300; ++i) engine->runFrame(kDt);
+    bench::Tally tally;
+    for (auto _ : state) bench::measure(state, tally, [&] { engine->runFrame(kDt); });
+    tally.report(state);
+}
+BENCHMARK(BM_SteadyFrameSmall)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tg

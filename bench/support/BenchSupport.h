@@ -1,0 +1,62 @@
+#pragma once
+// What every game benchmark shares: counting allocations, where the scenes are, and the
+// figures each benchmark prints next to its time (its share of a 60 Hz frame, allocations).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+namespace tg::bench {
+
+/// A frame at 60 frames a second.
+inline constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+/// Every allocation made through operator new (any form) since the program started.
+std::uint64_t allocations();
+
+/// The shipped scenes ($TALLGRASS_BENCH_SCENES overrides, to measure scenes not yet in the tree).
+std::filesystem::path shippedScenes();
+/// The benchmarks' own fixture scenes (tests/scenes).
+std::filesystem::path fixtureScenes();
+
+/// Sums the measured stretches of a benchmark and prints them as counters: the mean in
+/// microseconds ("us"), as a share of the frame budget ("budget_%"), the slowest one
+/// ("worst_us") and the allocations per iteration ("allocs").
+class Tally {
+public:
+    void add(double seconds, std::uint64_t allocations) {
+        seconds_ += seconds;
+        worst_ = seconds > worst_ ? seconds : worst_;
+        allocations_ += allocations;
+        ++count_;
+    }
+    void report(benchmark::State& state) const;
+
+private:
+    double seconds_ = 0.0;
+    double worst_ = 0.0;
+    std::uint64_t allocations_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+/// With $TALLGRASS_BENCH_ITERATIONS set, a benchmark runs exactly that many iterations (to
+/// count instructions under callgrind, see bench/callgrind.sh).
+void fixedIterations(benchmark::internal::Benchmark* b);
+
+/// Times one stretch of work: wall time and the allocations made in it. The benchmark's own
+/// time (manual time) is set from it, so work outside it (setting a take up) is never counted.
+/// Never inlined: callgrind counts exactly what runs inside it (--toggle-collect).
+template <class F>
+[[gnu::noinline]] void measure(benchmark::State& state, Tally& tally, F&& work) {
+    const std::uint64_t before = allocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(t1 - t0).count();
+    tally.add(s, allocations() - before);
+    state.SetIterationTime(s);
+}
+
+} // namespace tg::bench
