@@ -155,7 +155,7 @@ def zone(name, center, size, root, suffix, mult, cls="Hit_Body_Beer", hit="Blood
     return obj(name, [
         comp("BoxCollider", isTrigger=True, size=list(size)),
         comp(cls, Suffix=suffix, DamageMult=mult, damageManage=root, RootObject=root,
-             ParticleHit=hit, Sounds=["flesh_hit_1", "flesh_hit_2"]),
+             ParticleHit=hit, Sounds=["impact"]),
     ], layer=ZONE_LAYER, pos=center)
 
 
@@ -199,7 +199,7 @@ def deer_template():
              IdlePose2="Idle", walkPose="Walk", DistanceToGround=0.75),
         comp("DamageManager", hp=100, Score=10, deadbody=dead_bodies("DeerDead")),
         clip_animation(DEER_CLIPS),
-        comp("AudioSource", clip="deer_call"),
+        comp("AudioSource", clip="deer"),
         comp("MiniMapMarker", icon="deer", color=[0.9, 0.7, 0.3, 1]),
     ], [skin("deer", "deer_normal"), skeleton_a(SHAPES["deer"]), zones("deer", root)],
         tag="Target", layer=ANIMAL_LAYER)
@@ -214,7 +214,7 @@ def prey_deer_template():
              IdlePose2="Idle", walkPose="Graze", DistanceToGround=0.75),
         comp("DamageManager", hp=100, Score=0, deadbody=["DeerDead"]),
         clip_animation(DEER_CLIPS, "Graze"),
-        comp("AudioSource", clip="deer_death"),
+        comp("AudioSource", clip="death"),
     ], [skin("deer", None, (0.72, 0.5, 0.3, 1)), skeleton_a(SHAPES["deer"]),
         zones("deer", root, cls="Hit_Body_Deer")],
         tag="prey", layer=ANIMAL_LAYER)
@@ -227,7 +227,7 @@ def predator(name, kind, cls, sounds_field, sounds, tree, fields, extra_children
         comp(cls, **fields, **{sounds_field: sounds}),
         comp("DamageManager", hp=fields.pop("_hp", 150), Score=20, deadbody=dead_bodies(name + "Dead")),
         clip_animation(QUAD_CLIPS),
-        comp("AudioSource", clip=kind + "_growl"),
+        comp("AudioSource", clip="growl"),
         comp("MiniMapMarker", icon=kind, color=[1, 0.3, 0.2, 1]),
     ]
     if extra_comps:
@@ -248,7 +248,7 @@ def predator_fields(move, run, chase, attack, attack_time, damage, prey_dist=2.6
 def lion_template():
     f = predator_fields(1.4, 7.0, 45, 2.6, 1.2, 0.12)
     f["DistanceToGround"] = 0.65
-    return predator("Lion", "lion", "LoinMovement", "loinSounds", ["lion_roar", "lion_attack"], skeleton_b, f)
+    return predator("Lion", "lion", "LoinMovement", "loinSounds", ["roar", "growl"], skeleton_b, f)
 
 
 def bear_template():
@@ -257,7 +257,7 @@ def bear_template():
     f["attackCollider"] = "/Bear/Claws"
     claws = obj("Claws", [comp("SphereCollider", isTrigger=True, radius=0.6)], pos=(0, 0.9, 1.1), active=False,
                 layer=EFFECT_LAYER)
-    t = predator("Bear", "bear", "BearMovement", "loinSounds", ["bear_roar", "bear_attack"], skeleton_a, f,
+    t = predator("Bear", "bear", "BearMovement", "loinSounds", ["roar", "growl"], skeleton_a, f,
                  extra_children=[claws])
     for c in t["components"]:
         if c["type"] == "DamageManager":
@@ -269,7 +269,7 @@ def wolf_template():
     f = predator_fields(1.8, 7.5, 40, 2.2, 1.0, 0.08)
     f["DistanceToGround"] = 0.5
     f["attackAnimations"] = ["Attack1", "Attack2"]
-    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", ["wolf_howl", "wolf_bite"], skeleton_a, f)
+    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", ["howl", "growl"], skeleton_a, f)
     for c in t["components"]:
         if c["type"] == "DamageManager":
             c["hp"] = 100
@@ -286,7 +286,7 @@ def shooter_template():
              DistanceToGround=0.9),
         comp("DamageManager", hp=100, Score=30, deadbody=dead_bodies("ShooterDead")),
         clip_animation(PERSON_CLIPS),
-        comp("AudioSource", clip="rifle_shot"),
+        comp("AudioSource", clip="shot"),
         comp("MiniMapMarker", icon="shooter", color=[1, 0.1, 0.1, 1]),
     ], [
         skin("shooter"),
@@ -308,7 +308,7 @@ def dead_body(name, kind):
     clips = [dict(name="death", length=1.2, loop=False)]
     return obj(name, [comp("Model", kind=kind, color=list(COLORS[kind]), size=[1, 1, 1]),
                       comp("ClipAnimation", clips=clips, defaultClip="death"),
-                      comp("AudioSource", clip=kind + "_fall", playOnAwake=True)], [
+                      comp("AudioSource", clip="death", playOnAwake=True)], [
         obj("Blood", [comp("Model", kind="box", color=[0.45, 0.03, 0.02, 1], size=[0.6, 0.02, 0.6])],
             pos=(0.3, 0.02, 0)),
     ], layer=EFFECT_LAYER)

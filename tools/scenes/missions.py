@@ -375,8 +375,7 @@ def game_scene(scene):
         c = clearings[m]
         kids = jeep_mission(c) if m == 6 else mission_content(m, c)
         if scene == "3" and m in (14, 17, 19):
-            kids.append(obj("Snowfall", [comp("snowFollow"),
-                                         comp("Model", kind="snow", color=[1, 1, 1, 0.8], size=[60, 30, 60])]))
+            kids.append(obj("Snowfall", [comp("snowFollow")]))
         level_nodes.append(obj("Mission%d" % m, None, kids, active=False))
         level_paths.append("/Level/Mission%d" % m)
         if m == 6:

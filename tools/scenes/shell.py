@@ -152,8 +152,8 @@ def rig(w, path=None, gunner=False):
     kids = [eyes, chest]
     comps = [
         comp("PlayerController"),
-        comp("AudioSource", clip="player_hit"),
-        comp("SelfDamage", TextureDamage="hurt", playerHit="player_hit", healthFill="/HUD/Health/Fill"),
+        comp("AudioSource", clip="hurt"),
+        comp("SelfDamage", TextureDamage="hurt", playerHit="hurt", healthFill="/HUD/Health/Fill"),
     ]
     if gunner:
         # Hostile shots need something of the player to meet.
@@ -179,7 +179,7 @@ def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
 
 def vehicle_hud(gun_path):
     """What the jeep's gunner sees on screen instead of the touch controls."""
-    inner = [obj("Inner%d" % i, [rect((0, 0), size=(220, 40), offset=(130, 40)), comp("Text", text="VEHICLE %d" % i,
+    inner = [obj("Inner%d" % i, [rect((0, 0), size=(220, 40), offset=(130, 40)), comp("Text", text="SAFARI JEEP" if i == 1 else "VEHICLE %d" % i,
                                                                                   fontSize=22)], active=False)
              for i in range(1, 7)]
     return obj("VehicleHUD", [comp("Canvas", sortOrder=3), comp("Raycaster")], [
@@ -227,7 +227,7 @@ def shared_objects():
         briefing(),
         fader(),
         obj("Materials", [comp("MaterialScript", DeerMat=["deer_normal", "deer_infrared"])]),
-        obj("ForestSound", [comp("AudioSource", clip="ambience", loop=True, playOnAwake=True, volume=0.6)]),
+        obj("ForestSound", [comp("AudioSource", clip="forest", loop=True, playOnAwake=True, volume=0.6)]),
         obj("Ads", [comp("AdsControl")]),
         obj("Hunter", None, [rig(w) for w in WEAPONS]),
     ]
