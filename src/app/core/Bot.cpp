@@ -113,12 +113,12 @@ public:
         const Vec3 eye = player->eyePosition();
         if (!aim->zone) {
             hold(*aim, "nothing of it in sight");
-            turnToward(engine, *player, *cam, aim->point);
+            turnToward(engine, *player, aim->point);
             settledSince_ = -1.0;
             return;
         }
         const Vec3 lead = swayed(leadPoint(*gun, *aim, eye), eye);
-        const float remaining = turnToward(engine, *player, *cam, lead);
+        const float remaining = turnToward(engine, *player, lead);
         if (remaining > tolerance(*aim)) {
             settledSince_ = -1.0;
             return;
@@ -126,7 +126,7 @@ public:
         if (settledSince_ < 0.0) settledSince_ = now;
         if (now - settledSince_ < kSettle) return;
         if (!gun->canFire()) return;
-        if (!lineClear(eye, lead, *aim)) {
+        if (!lineClear(eye, lead)) {
             hold(*aim, "the protected deer is near the line of fire");
             return;
         }
@@ -313,7 +313,7 @@ private:
 
     /// Turns the view toward `point` as far as a hand turns in one frame, through the look
     /// input; returns the angle that will remain after this frame.
-    float turnToward(Engine& engine, PlayerController& player, Camera& cam, const Vec3& point) {
+    float turnToward(Engine& engine, PlayerController& player, const Vec3& point) {
         const Vec3 d = point - player.eyePosition();
         const float flat = std::sqrt(d.x * d.x + d.z * d.z);
         const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
@@ -331,7 +331,6 @@ private:
         }
         const float sens = player.lookSensitivity != 0.f ? player.lookSensitivity : 1.f;
         engine.input().look = Vec2(dy / sens, dp / sens);
-        (void)cam;
         return remaining;
     }
 
@@ -347,7 +346,7 @@ private:
     }
 
     /// Fire only when the shot cannot reach the protected deer.
-    bool lineClear(const Vec3& eye, const Vec3& point, const Aim& aim) const {
+    bool lineClear(const Vec3& eye, const Vec3& point) const {
         SceneObject* prey = engine_->findWithTag("prey");
         if (!prey) return true;
         const Vec3 dir = glm::normalize(point - eye);
@@ -359,7 +358,6 @@ private:
             const float reach = glm::length(b.extents()) + kPreyClearance;
             if (distanceToSegment(b.center(), eye, far) < reach) return false;
         }
-        (void)aim;
         return true;
     }
 
