@@ -2,13 +2,11 @@
 
 #include "app/core/CommandLine.h"
 #include "app/core/Headless.h"
-
-#include <iostream>
+#include "app/window/GameApp.h"
 
 int main(int argc, char** argv) {
     tg::Options options;
     if (auto status = tg::parseCommandLine(argc, argv, options)) return *status;
     if (options.headless || options.validate) return tg::runHeadless(options);
-    std::cerr << "tallgrass: the window is not built yet; run with --headless --script FILE\n";
-    return 2;
+    return tg::runWindowed(options);
 }

@@ -97,11 +97,16 @@ bool Window::pumpEvents(Input& input) {
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_F11) toggleFullscreen();
+        if (listener_) listener_(event);
         mapper_.apply(event, input);
     }
     updateMapperScreen();
     mapper_.finishFrame(input);
     return !quit_;
+}
+
+bool Window::hasFocus() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void Window::swap() {

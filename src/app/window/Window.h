@@ -6,9 +6,11 @@
 #include "app/input/InputMapper.h"
 #include "platform/Input.h"
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tg {
 
@@ -44,6 +46,10 @@ public:
     /// Applies every waiting event to `input` and sets its walk axes. F11 toggles full
     /// screen here. Returns false once the window was asked to close.
     bool pumpEvents(Input& input);
+    /// Sees every event pumpEvents takes, before the input mapper does (game controllers).
+    void setEventListener(std::function<void(const SDL_Event&)> listener) { listener_ = std::move(listener); }
+    /// The window has the keyboard focus (the mouse may be taken for the hunt only then).
+    bool hasFocus() const;
     bool quitRequested() const { return quit_; }
     /// Shows what was drawn.
     void swap();
@@ -73,6 +79,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     InputMapper mapper_;
+    std::function<void(const SDL_Event&)> listener_;
     Failure failure_ = Failure::None;
     std::string error_, renderer_, version_;
     bool fullscreen_ = false;

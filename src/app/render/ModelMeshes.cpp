@@ -1,0 +1,264 @@
+#include "app/render/ModelMeshes.h"
+
+#include "platform/Terrain.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tg {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.f), p); }
+Mat4 at(const Vec3& p, float yawRadians) { return glm::rotate(at(p), yawRadians, Vec3(0, 1, 0)); }
+Vec4 shade(const Vec4& c, float k) { return Vec4(glm::min(Vec3(c) * k, Vec3(1.f)), c.a); }
+
+float hash01(int a, int b, int seed) {
+    std::uint32_t h = std::uint32_t(a) * 73856093u ^ std::uint32_t(b) * 19349663u ^ std::uint32_t(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffffu) / float(0x1000000);
+}
+
+float ramp(float v, float from, float to) {
+    if (to <= from) return v >= from ? 1.f : 0.f;
+    return std::clamp((v - from) / (to - from), 0.f, 1.f);
+}
+
+/// A unit-height tree (crown about 0.6 across) with its foliage in `leaves`.
+Mesh tree(int variant, const Vec4& leaves) {
+    Mesh m;
+    const Vec4 bark{0.33f, 0.24f, 0.16f, 1.f};
+    switch (((variant % 3) + 3) % 3) {
+    case 0: {  // conifer: stacked cones
+        m.append(Mesh::cylinder(0.03f, 0.3f, 6, bark));
+        for (int i = 0; i < 4; ++i) {
+            const float base = 0.18f + 0.19f * float(i);
+            const float r = 0.3f - 0.06f * float(i);
+            m.append(Mesh::cone(r, 0.3f, 9, shade(leaves, 0.8f + 0.09f * float(i))), at({0, base, 0}, 0.4f * float(i)));
+        }
+        break;
+    }
+    case 1: {  // broadleaf: a trunk with two limbs under a lumpy crown
+        m.append(Mesh::cone(0.045f, 0.55f, 7, bark, 0.03f));
+        m.append(Mesh::cone(0.02f, 0.25f, 5, bark, 0.012f),
+                 at({0, 0.4f, 0}) * glm::rotate(Mat4(1.f), 0.6f, Vec3(0, 0, 1)));
+        const Vec3 lumps[] = {{0, 0.66f, 0}, {0.15f, 0.58f, 0.07f}, {-0.12f, 0.6f, -0.1f}, {0.03f, 0.8f, -0.04f},
+                              {-0.05f, 0.55f, 0.14f}};
+        for (int i = 0; i < 5; ++i) {
+            Mesh lump = Mesh::sphere(0.2f - 0.015f * float(i), 8, 5, shade(leaves, 0.82f + 0.07f * float(i)));
+            lump.makeFlat();
+            m.append(lump, at(lumps[i]));
+        }
+        break;
+    }
+    default: {  // savanna: a thin leaning trunk under a wide flat crown
+        m.append(Mesh::cylinder(0.025f, 0.78f, 6, bark), glm::rotate(Mat4(1.f), 0.1f, Vec3(0, 0, 1)));
+        Mesh crown = Mesh::sphere(0.3f, 10, 6, leaves);
+        crown.makeFlat();
+        m.append(crown, glm::scale(at({-0.07f, 0.8f, 0}), Vec3(1.f, 0.25f, 1.f)));
+        Mesh top = Mesh::sphere(0.18f, 8, 5, shade(leaves, 1.12f));
+        top.makeFlat();
+        m.append(top, glm::scale(at({0.02f, 0.87f, 0.05f}), Vec3(1.f, 0.3f, 1.f)));
+        break;
+    }
+    }
+    return m;
+}
+
+/// A unit rock in `color`: the stone builder's shape, its tones kept.
+Mesh rock(int variant, const Vec4& color) {
+    Mesh m = Mesh::rock(1.f, variant);
+    for (Vertex& v : m.vertices) v.color = Vec4(Vec3(v.color) / 0.5f * Vec3(color), color.a);
+    return m;
+}
+
+/// Tufts over a unit footprint, their tips in `color`.
+Mesh grass(int variant, const Vec4& color) {
+    Mesh m;
+    const int tufts = 5;
+    for (int i = 0; i < tufts; ++i) {
+        Mesh tuft = Mesh::grassClump(0.8f + 0.4f * hash01(i, variant, 3), variant * 7 + i);
+        const Vec4 tip = shade(color, 0.85f + 0.3f * hash01(i, variant, 4));
+        for (Vertex& v : tuft.vertices)
+            v.color = v.position.y > 0.05f ? tip : shade(color, 0.45f);
+        const float a = 2.f * kPi * hash01(i, variant, 5), r = 0.38f * std::sqrt(hash01(i, variant, 6));
+        m.append(tuft, at({std::cos(a) * r, 0, std::sin(a) * r}, a));
+    }
+    return m;
+}
+
+/// A hunting rifle along +Z, its grip at the origin: the butt 0.22 behind, the muzzle about
+/// 0.65 ahead; the variants differ in stock, barrel and scope.
+Mesh rifle(int variant, const Vec4& color) {
+    Mesh m;
+    const int v = ((variant % 4) + 4) % 4;
+    const Vec4 metal{0.3f, 0.31f, 0.33f, 1.f}, dark{0.17f, 0.18f, 0.19f, 1.f};
+    const Vec4 wood = color;
+    const Mat4 along = glm::rotate(Mat4(1.f), kPi / 2, Vec3(1, 0, 0));  // a +Y rod laid along +Z
+    const float barrel = 0.42f + 0.04f * float(v);
+    // Stock, its butt dropping a little, and the grip.
+    m.append(Mesh::box({0.036f, 0.065f, 0.2f}, wood), at({0, -0.02f, -0.1f}));
+    m.append(Mesh::box({0.038f, 0.095f, 0.04f}, shade(wood, 0.9f)), at({0, -0.045f, -0.2f}));
+    m.append(Mesh::box({0.03f, 0.06f, 0.035f}, shade(wood, 0.85f)), at({0, -0.05f, 0.0f}));
+    // Receiver, trigger guard and fore-end.
+    m.append(Mesh::box({0.038f, 0.045f, 0.17f}, metal), at({0, 0.005f, 0.07f}));
+    m.append(Mesh::box({0.012f, 0.025f, 0.05f}, dark), at({0, -0.03f, 0.04f}));
+    m.append(Mesh::box({0.034f, 0.038f, 0.2f}, wood), at({0, -0.012f, 0.24f}));
+    // Barrel, with a muzzle brake on the heavier rifles.
+    m.append(Mesh::cylinder(0.008f + 0.0015f * float(v), barrel, 8, dark), at({0, 0.01f, 0.15f}) * along);
+    if (v >= 2) m.append(Mesh::cylinder(0.014f, 0.04f, 8, dark), at({0, 0.01f, 0.15f + barrel - 0.04f}) * along);
+    // The scope: tube, both bells and the mounts.
+    const float tube = 0.013f + 0.002f * float(v), length = 0.2f + 0.02f * float(v);
+    m.append(Mesh::cylinder(tube, length, 12, dark), at({0, 0.062f, -0.05f}) * along);
+    m.append(Mesh::cone(tube * 1.35f, 0.035f, 12, dark, tube), at({0, 0.062f, -0.075f}) * along);
+    m.append(Mesh::cone(tube, 0.045f, 12, dark, tube * 1.6f), at({0, 0.062f, -0.05f + length}) * along);
+    m.append(Mesh::cylinder(tube * 0.55f, 0.03f, 8, metal),
+             at({0, 0.062f + tube, 0.05f}));  // the turret on top
+    m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.0f}));
+    m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.12f}));
+    // Bolt handle.
+    m.append(Mesh::box({0.045f, 0.01f, 0.01f}, metal), at({0.03f, 0.015f, 0.02f}));
+    m.append(Mesh::sphere(0.009f, 6, 4, metal), at({0.053f, 0.015f, 0.02f}));
+    return m;
+}
+
+/// An open safari jeep, about 4 m long, facing +Z, standing on y = 0.
+Mesh jeep(const Vec4& color) {
+    Mesh m;
+    const Vec4 body = color, dark = shade(color, 0.6f), tyre{0.08f, 0.08f, 0.08f, 1.f}, metal{0.25f, 0.25f, 0.27f, 1.f};
+    m.append(Mesh::box({1.8f, 0.55f, 4.0f}, body), at({0, 0.85f, 0}));        // tub
+    m.append(Mesh::box({1.7f, 0.35f, 1.3f}, shade(body, 1.08f)), at({0, 1.28f, 1.3f}));  // bonnet
+    m.append(Mesh::box({1.84f, 0.12f, 0.2f}, metal), at({0, 0.7f, 2.05f}));   // bumper
+    m.append(Mesh::box({1.6f, 0.4f, 0.05f}, shade(body, 0.9f)), at({0, 1.45f, 0.6f}));   // windscreen frame
+    m.append(Mesh::box({1.5f, 0.32f, 0.03f}, {0.55f, 0.65f, 0.7f, 1.f}), at({0, 1.5f, 0.62f}));  // glass
+    for (float side : {-1.f, 1.f}) {
+        m.append(Mesh::box({0.06f, 0.9f, 0.06f}, metal), at({side * 0.85f, 1.55f, -1.0f}));  // roll bar posts
+        m.append(Mesh::box({0.6f, 0.5f, 0.5f}, dark), at({side * 0.45f, 1.35f, 0.0f}));      // seats
+        m.append(Mesh::box({0.6f, 0.5f, 0.5f}, dark), at({side * 0.45f, 1.35f, -1.2f}));
+        for (float z : {-1.3f, 1.3f}) {
+            Mesh wheel = Mesh::cylinder(0.42f, 0.3f, 12, tyre);
+            m.append(wheel, at({side * 0.8f, 0.42f, z}) * glm::rotate(Mat4(1.f), kPi / 2, Vec3(0, 0, 1)) *
+                                at({0, -0.15f, 0}));
+            m.append(Mesh::cylinder(0.2f, 0.32f, 8, metal), at({side * 0.8f, 0.42f, z}) *
+                                                                  glm::rotate(Mat4(1.f), kPi / 2, Vec3(0, 0, 1)) *
+                                                                  at({0, -0.16f, 0}));
+        }
+    }
+    m.append(Mesh::box({1.76f, 0.06f, 0.06f}, metal), at({0, 2.0f, -1.0f}));  // roll bar
+    Mesh spare = Mesh::cylinder(0.38f, 0.25f, 12, tyre);
+    m.append(spare, at({0, 1.1f, -2.0f}) * glm::rotate(Mat4(1.f), kPi / 2, Vec3(1, 0, 0)) * at({0, -0.25f, 0}));
+    return m;
+}
+
+/// A gate frame of `size` (width, height, depth): two posts and a beam across the top.
+Mesh gate(const Vec3& size, const Vec4& color) {
+    Mesh m;
+    const float post = std::max(0.25f, size.z);
+    for (float side : {-1.f, 1.f})
+        m.append(Mesh::box({post, size.y, post}, color), at({side * (size.x - post) * 0.5f, size.y * 0.5f, 0}));
+    m.append(Mesh::box({size.x, post * 0.8f, post * 0.9f}, shade(color, 0.9f)), at({0, size.y - post * 0.4f, 0}));
+    return m;
+}
+
+/// Falling snow: small two-sided flakes spread through a box of `size` resting on y = 0,
+/// centred across; the renderer slides it down and wraps it, so one box makes endless snow.
+Mesh snow(const Vec3& size, const Vec4& color) {
+    Mesh m;
+    const int flakes = int(std::clamp(size.x * size.z * size.y / 30.f, 200.f, 6000.f));
+    for (int i = 0; i < flakes; ++i) {
+        const Vec3 p((hash01(i, 1, 17) - 0.5f) * size.x, hash01(i, 2, 17) * size.y, (hash01(i, 3, 17) - 0.5f) * size.z);
+        const float s = 0.03f + 0.03f * hash01(i, 4, 17);
+        const float a = kPi * hash01(i, 5, 17);
+        const Vec3 u(std::cos(a) * s, 0, std::sin(a) * s), v(0, s, 0);
+        m.addQuad(p - u - v, p + u - v, p + u + v, p - u + v, color);
+        m.addQuad(p - u - v, p - u + v, p + u + v, p + u - v, color);
+    }
+    return m;
+}
+
+/// A star of crossed quads in unit size, seen from every side (muzzle flashes, sparks).
+Mesh burst(const Vec4& color) {
+    Mesh m;
+    for (int axis = 0; axis < 3; ++axis) {
+        Vec3 u(0), v(0);
+        u[axis] = 0.5f;
+        v[(axis + 1) % 3] = 0.5f;
+        m.addQuad(-u - v, u - v, u + v, -u + v, color);
+        m.addQuad(-u - v, -u + v, u + v, u - v, color);
+    }
+    return m;
+}
+
+} // namespace
+
+Mesh buildModelMesh(const ModelRecipe& r) {
+    const std::string& k = r.kind;
+    if (k == "tree") return tree(r.variant, r.color);
+    if (k == "rock") return rock(r.variant, r.color);
+    if (k == "grass") return grass(r.variant, r.color);
+    if (k == "rifle") return rifle(r.variant, r.color);
+    if (k == "jeep") return jeep(r.color);
+    if (k == "gate") return gate(r.size, r.color);
+    if (k == "snow") return snow(r.size, r.color);
+    if (k == "flash" || k == "spark") return burst(r.color);
+    if (k == "sphere" || k == "ball") return Mesh::sphere(0.5f, 12, 8, r.color);
+    return Mesh::box(Vec3(1.f), r.color);
+}
+
+TerrainColors terrainColorsFor(const Terrain& t) {
+    TerrainColors c;
+    const float lo = t.minHeight(), hi = t.maxHeight(), range = std::max(hi - lo, 1.f);
+    c.highFrom = lo + 0.45f * range;
+    c.highTo = lo + 1.1f * range;
+    return c;
+}
+
+Mesh terrainMesh(const Terrain& t, const TerrainColors& colors) {
+    Mesh m;
+    const int n = t.samplesPerSide();
+    if (n < 2) return m;
+    const float dx = t.cellSizeX(), dz = t.cellSizeZ();
+    const float baseY = t.object().position().y;
+    const float water = t.waterLevel - baseY;  // heights here are above the object
+    const bool hasWater = t.waterLevel > -999.f;
+    const Vec4 sand{0.62f, 0.57f, 0.42f, 1.f}, mud{0.3f, 0.27f, 0.2f, 1.f};
+    m.vertices.reserve(std::size_t(n) * std::size_t(n));
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float y = t.sample(x, z);
+            const Vec3 normal = glm::normalize(
+                Vec3((t.sample(x - 1, z) - t.sample(x + 1, z)) / (2.f * dx), 1.f, (t.sample(x, z - 1) - t.sample(x, z + 1)) / (2.f * dz)));
+            const float worldY = y + baseY;
+            Vec4 col = glm::mix(colors.low, colors.high, ramp(worldY, colors.highFrom, colors.highTo));
+            col = glm::mix(col, colors.steep, ramp(1.f - normal.y, colors.steepFrom, colors.steepTo));
+            col = glm::mix(col, colors.snow, ramp(worldY, colors.snowFrom, colors.snowTo) * normal.y);
+            if (hasWater) {
+                col = glm::mix(col, sand, 1.f - ramp(y, water + 0.6f, water + 2.2f));
+                col = glm::mix(col, mud, 1.f - ramp(y, water - 1.5f, water + 0.2f));
+            }
+            // Patches as wide as several cells, then a speckle per sample.
+            const float patch = 0.5f * (hash01(x / 5, z / 5, 3) + hash01(x / 3, z / 3, 5));
+            col = shade(col, 0.9f + 0.2f * patch + colors.speckle * (2.f * hash01(x, z, 7) - 1.f));
+            m.vertices.push_back({Vec3(float(x) * dx, y, float(z) * dz), normal, col});
+        }
+    m.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6);
+    const auto row = std::uint32_t(n);
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x) {
+            const std::uint32_t a = std::uint32_t(z) * row + std::uint32_t(x);  // (x, z)
+            const std::uint32_t b = a + 1;                                      // (x + 1, z)
+            const std::uint32_t c = a + row;                                    // (x, z + 1)
+            const std::uint32_t d = c + 1;                                      // (x + 1, z + 1)
+            // Both triangles share the edge b-c; each winds counter-clockwise seen from above.
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
+} // namespace tg

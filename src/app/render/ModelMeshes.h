@@ -1,0 +1,53 @@
+#pragma once
+// The meshes of the model kinds the scenes name, built on the CPU from the shape builders:
+// trees, rocks, grass, boxes, the rifle, the jeep, the gate, falling snow, tracers, flashes
+// and sparks; and the ground of a terrain, triangulated as the physics world splits it.
+// An unknown kind is a box, so a scene's object never disappears.
+
+#include "app/render/Mesh.h"
+#include "app/render/SceneView.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace tg {
+
+class Terrain;
+
+/// The mesh of a model recipe (see sizeShapesMesh: some are made at their size, the rest at unit size).
+Mesh buildModelMesh(const ModelRecipe& recipe);
+
+/// The colours of a terrain's ground, from its own heights: grass low, dry grass high,
+/// rock where steep, sand along its water.
+TerrainColors terrainColorsFor(const Terrain& terrain);
+
+/// The ground of `terrain` in the terrain object's space (grid sample (0, 0) at the origin).
+/// Each cell is split along the diagonal from sample (x + 1, z) to (x, z + 1), as collision
+/// splits it, so a bullet hits exactly the ground that is seen.
+Mesh terrainMesh(const Terrain& terrain, const TerrainColors& colors);
+
+/// Meshes by key, each built once, on first use; `Stored` is what a mesh is kept as (a GPU
+/// mesh in the renderer).
+template <class Stored>
+class MeshCache {
+public:
+    template <class Make>
+    Stored& get(const std::string& key, Make&& make) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            it = entries_.emplace(key, make()).first;
+            ++builds_;
+        }
+        return it->second;
+    }
+    std::size_t size() const { return entries_.size(); }
+    /// How many meshes were built so far (a mesh is never built twice).
+    std::size_t builds() const { return builds_; }
+    void clear() { entries_.clear(); }
+
+private:
+    std::unordered_map<std::string, Stored> entries_;
+    std::size_t builds_ = 0;
+};
+
+} // namespace tg

@@ -1,0 +1,170 @@
+#include "app/render/SceneView.h"
+
+#include "platform/Engine.h"
+#include "platform/Terrain.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/PlayerController.h"
+#include "platform/minimap/MiniMapMarker.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ColorCurves.h"
+#include "platform/render/Model.h"
+#include "platform/render/SkinnedMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+
+namespace tg {
+
+namespace {
+
+/// The class name of the heart and brain markers inside the animals: they glow under infrared.
+constexpr const char* kMarkerClass = "DeerHeart";
+
+bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+} // namespace
+
+bool sizeShapesMesh(const std::string& kind) {
+    return kind == "gate" || kind == "snow" || kind == "jeep" || kind == "fence" || kind == "flash";
+}
+
+float emissionOf(const std::string& kind) {
+    if (kind == "flash" || kind == "spark" || kind == "snow") return 1.f;
+    if (kind == "bullet") return 0.8f;
+    return 0.f;
+}
+
+std::string meshKey(const ModelRecipe& r) {
+    char buf[192];
+    if (sizeShapesMesh(r.kind))
+        std::snprintf(buf, sizeof buf, "|%d|%.4g,%.4g,%.4g,%.4g|%.4g,%.4g,%.4g", r.variant, r.color.r, r.color.g,
+                      r.color.b, r.color.a, r.size.x, r.size.y, r.size.z);
+    else
+        std::snprintf(buf, sizeof buf, "|%d|%.4g,%.4g,%.4g,%.4g", r.variant, r.color.r, r.color.g, r.color.b,
+                      r.color.a);
+    return r.kind + buf;
+}
+
+Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
+    const Vec3 r = rightOf(rotation), u = upOf(rotation), f = forwardOf(rotation);
+    Mat4 v(1.f);
+    v[0][0] = r.x;
+    v[1][0] = r.y;
+    v[2][0] = r.z;
+    v[0][1] = u.x;
+    v[1][1] = u.y;
+    v[2][1] = u.z;
+    v[0][2] = -f.x;
+    v[1][2] = -f.y;
+    v[2][2] = -f.z;
+    v[3][0] = -glm::dot(r, eye);
+    v[3][1] = -glm::dot(u, eye);
+    v[3][2] = glm::dot(f, eye);
+    return v;
+}
+
+std::vector<AnimalModel::Layer> poseLayers(const ClipAnimation& clips) {
+    std::vector<AnimalModel::Layer> layers;
+    const auto& states = clips.states();
+    for (std::size_t i = 0; i < states.size() && i < clips.clips.size(); ++i)
+        if (states[i].playing && states[i].weight > 0.f)
+            layers.push_back({clips.clips[i].name, states[i].time, states[i].weight});
+    if (!layers.empty()) return layers;
+    // Nothing plays: a clip that ran to its end holds its last frame.
+    for (std::size_t i = 0; i < states.size() && i < clips.clips.size(); ++i) {
+        const AnimClip& c = clips.clips[i];
+        if (!c.loop && c.length > 0.f && states[i].time >= c.length) layers.push_back({c.name, states[i].time, 1.f});
+    }
+    if (layers.size() > 1) layers.erase(layers.begin(), layers.end() - 1);
+    return layers;
+}
+
+void collectWorld(const Engine& engine, float aspect, WorldView& w) {
+    w = WorldView{};
+    w.aspect = aspect;
+    w.time = engine.time().time;
+    w.timeScale = engine.time().timeScale;
+    const Camera* cam = Camera::main(engine);
+    const SceneObject* camObject = cam ? &cam->object() : nullptr;
+    if (cam) {
+        w.hasCamera = true;
+        w.eye = camObject->position();
+        w.rotation = camObject->rotation();
+        w.fieldOfView = std::clamp(cam->fieldOfView, 0.5f, 170.f);
+        w.nearClip = std::max(cam->nearClip, 0.01f);
+        w.farClip = std::max(cam->farClip, w.nearClip + 1.f);
+        w.view = viewMatrix(w.eye, w.rotation);
+        w.projection = glm::perspective(glm::radians(w.fieldOfView), aspect, w.nearClip, w.farClip);
+        if (const auto* curves = camObject->get<ColorCurves>(); curves && curves->enabled()) w.infrared = curves;
+        if (const Gun* gun = camObject->get<Gun>(); gun && gun->isActiveAndEnabled()) {
+            w.scope = gun->zooming;
+            w.zoomIndex = gun->zoomIndex;
+            w.zoomSteps = int(gun->zoomSteps.size());
+            w.crosshair = Gun::showCrosshair && !gun->zooming;
+            w.shotsFired = gun->shotsFired;
+        }
+    }
+    if (const SceneObject* light = engine.findByName("Directional Light"); light && light->activeInTree())
+        w.sunDirection = -light->forward();
+
+    for (Component* c : engine.liveComponents()) {
+        if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+        if (auto* t = dynamic_cast<Terrain*>(c)) {
+            w.terrains.push_back({t, t->object().position()});
+            continue;
+        }
+        if (auto* mark = dynamic_cast<MiniMapMarker*>(c)) {
+            w.marks.push_back({mark->object().position(), mark->color});
+            continue;
+        }
+        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && !w.hasPlayer) {
+            w.hasPlayer = true;
+            w.playerPosition = pc->object().position();
+            w.playerYaw = pc->yaw;
+            continue;
+        }
+        auto* model = dynamic_cast<Model*>(c);
+        if (!model) continue;
+        const SceneObject& o = model->object();
+        ModelDraw d;
+        d.recipe = {model->kind, model->variant, model->size, model->color};
+        if (model->kind == "snow") w.snowing = true;
+        d.inHand = camObject && o.isDescendantOf(camObject);
+        if (d.inHand && w.scope) continue;  // the rifle is not seen past the eyepiece
+        const Mat4 pose = o.worldMatrix();
+        AnimalKind kind;
+        if (AnimalModel::kindFromName(model->kind, kind)) {
+            d.animal = true;
+            d.animalKind = kind;
+            d.key = model->kind;
+            d.world = pose * glm::scale(Mat4(1.f), model->size);
+            d.pose = int(w.poses.size());
+            w.poses.resize(w.poses.size() + AnimalModel::kMaxParts, Mat4(1.f));
+            const AnimalModel& am = AnimalModel::of(kind);
+            std::span<Mat4> out(w.poses.data() + d.pose, AnimalModel::kMaxParts);
+            if (const ClipAnimation* clips = o.getInParents<ClipAnimation>()) {
+                const auto layers = poseLayers(*clips);
+                am.pose(std::span<const AnimalModel::Layer>(layers), out);
+            } else {
+                am.pose(AnimalModel::Motion::Idle, 0.f, out);
+            }
+            if (const SkinnedMesh* skin = o.get<SkinnedMesh>(); skin && contains(skin->material, "infrared")) {
+                d.heat = 1.f;
+                d.tint = Vec4(1.15f, 1.05f, 1.f, 1.f);
+            }
+        } else {
+            d.key = meshKey(d.recipe);
+            d.world = sizeShapesMesh(model->kind) ? pose : pose * glm::scale(Mat4(1.f), model->size);
+            d.emission = emissionOf(model->kind);
+            if (o.get(kMarkerClass)) {
+                d.heat = 1.f;
+                d.emission = 1.f;
+            }
+        }
+        w.models.push_back(std::move(d));
+    }
+}
+
+} // namespace tg

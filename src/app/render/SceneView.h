@@ -1,0 +1,104 @@
+#pragma once
+// What the picture of this frame shows, read from the running scene's objects and components
+// and from nothing else: the main camera's view, the terrain, every model with its pose and
+// warmth, the first-person extras (rifle in hand, crosshair, scope) and the infrared look,
+// the mini-map's marks. Pure CPU, so the reading can be tested without a GPU; the renderer
+// turns it into draw calls.
+
+#include "app/render/AnimalModel.h"
+#include "platform/Math.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tg {
+
+class ColorCurves;
+class Engine;
+class Model;
+class Terrain;
+
+/// How a model kind is made: which builder, and whether its size is built into the mesh (the
+/// parts keep their proportions) or applied as a stretch of a unit-sized mesh.
+struct ModelRecipe {
+    std::string kind;
+    int variant = 0;
+    Vec3 size{1, 1, 1};
+    Vec4 color{1, 1, 1, 1};
+};
+
+/// The cache key of a recipe's mesh: kind, variant, colour, and the size where the size shapes it.
+std::string meshKey(const ModelRecipe& r);
+/// Whether `kind`'s mesh is built at the model's size (else it is stretched to it).
+bool sizeShapesMesh(const std::string& kind);
+/// Light of its own, 0..1: muzzle flashes, sparks, tracers and snow do not fall into shadow.
+float emissionOf(const std::string& kind);
+
+struct ModelDraw {
+    ModelRecipe recipe;
+    std::string key;
+    Mat4 world{1.f};   // object pose, with the size stretch for stretched kinds
+    Vec4 tint{1, 1, 1, 1};
+    float heat = 0.f;  // how warm it shows through the infrared look, 0..1
+    float emission = 0.f;
+    bool inHand = false;  // carried by the viewer (the rifle): drawn over the world
+    bool animal = false;
+    AnimalKind animalKind = AnimalKind::Deer;
+    int pose = -1;  // first of AnimalModel::kMaxParts part transforms in WorldView::poses
+};
+
+struct TerrainDraw {
+    const Terrain* terrain = nullptr;
+    Vec3 origin{0, 0, 0};
+};
+
+struct MapMark {
+    Vec3 position{0, 0, 0};
+    Vec4 color{1, 1, 1, 1};
+};
+
+struct WorldView {
+    bool hasCamera = false;
+    Vec3 eye{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float fieldOfView = 60.f, nearClip = 0.1f, farClip = 3000.f, aspect = 16.f / 9.f;
+    Mat4 view{1.f}, projection{1.f};
+
+    /// The colour curves of the main camera while switched on; nullptr otherwise.
+    const ColorCurves* infrared = nullptr;
+    bool crosshair = false;
+    bool scope = false;
+    int zoomIndex = 0, zoomSteps = 0;
+    /// Shots the viewer's gun has fired: the renderer times the muzzle flash and the kick of
+    /// the rifle in hand from the frame this changes.
+    int shotsFired = -1;
+
+    float timeScale = 1.f;
+    bool snowing = false;  // a snow model is out: the sky is overcast
+    Vec3 sunDirection{0.42f, 0.78f, 0.46f};  // toward the sun
+    double time = 0.0;                       // scaled game time: falling snow stands when the game does
+
+    std::vector<TerrainDraw> terrains;
+    std::vector<ModelDraw> models;
+    std::vector<Mat4> poses;
+
+    bool hasPlayer = false;
+    Vec3 playerPosition{0, 0, 0};
+    float playerYaw = 0.f;  // degrees
+    std::vector<MapMark> marks;
+};
+
+/// The view matrix of an eye at `eye` turned by `rotation`. The engine's axes (+X right,
+/// +Y up, +Z forward) are a mirror of OpenGL's, so this matrix mirrors too: world triangles
+/// that face the viewer arrive on screen wound clockwise.
+Mat4 viewMatrix(const Vec3& eye, const Quat& rotation);
+
+/// Reads this frame's picture from the running scene, for a window of aspect `aspect`.
+void collectWorld(const Engine& engine, float aspect, WorldView& out);
+
+/// The layers of an animal's pose from its clip states: every clip with weight, at its time;
+/// when nothing plays, the clip that ran to its end holds its last frame (a body stays down).
+std::vector<AnimalModel::Layer> poseLayers(const class ClipAnimation& clips);
+
+} // namespace tg

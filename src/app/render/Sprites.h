@@ -1,0 +1,35 @@
+#pragma once
+// The interface's pictures, drawn in code when the program starts: the game ships no image
+// files. Scenes name sprites ("panel", "button", "lock", "clock", ...) and overlays name
+// textures ("hurt"); each name gets a white-and-grey picture that the widget's colour tints.
+// Rounded boxes are nine-sliced: their corners keep their size however the box stretches.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tg {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top first
+    /// Pixels at each edge that keep their size when the picture stretches (0: stretch it all).
+    int border = 0;
+
+    /// Alpha of pixel (x, y), row 0 at the top.
+    std::uint8_t alphaAt(int x, int y) const { return rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3]; }
+};
+
+enum class SpriteShape { Plain, Panel, Button, Circle, Clock, Lock, Unlock, Vignette, ScopeMask, Target };
+
+class Sprites {
+public:
+    /// The shape a sprite or overlay texture name is drawn as. An empty name is a plain
+    /// rectangle; a name the game does not know is a rounded box, so nothing is invisible.
+    static SpriteShape shapeFor(std::string_view name);
+    /// The picture of a shape.
+    static Picture draw(SpriteShape shape);
+};
+
+} // namespace tg

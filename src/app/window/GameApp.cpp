@@ -1,0 +1,225 @@
+#include "app/window/GameApp.h"
+
+#include "app/audio/SoundOutput.h"
+#include "app/core/Headless.h"
+#include "app/core/MissionPlayer.h"
+#include "app/core/MissionRun.h"
+#include "app/core/ScriptRunner.h"
+#include "app/input/GameKeys.h"
+#include "app/input/Gamepad.h"
+#include "app/input/PointerInput.h"
+#include "app/render/Renderer.h"
+#include "app/render/Screenshot.h"
+#include "app/window/FrameReport.h"
+#include "app/window/HouseAds.h"
+#include "app/window/Window.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace tg {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+/// The longest frame the game is told about: after a stall (a slow load, a dragged window)
+/// the world steps on by at most this, instead of leaping.
+constexpr float kLongestFrame = 0.1f;
+/// The field of view the mouse's turn rate is set for; narrower views turn slower.
+constexpr float kLookFieldOfView = 60.f;
+
+class App {
+public:
+    explicit App(const Options& o) : options_(o) {}
+
+    int run() {
+        WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        w.fullscreen = options_.fullscreen;
+        w.vsync = true;
+        if (!window_.open(w)) {
+            std::cerr << "tallgrass: " << window_.error() << std::endl;
+            return 2;
+        }
+        if (!renderer_.init()) {
+            std::cerr << "tallgrass: the renderer could not be set up on " << window_.glRenderer() << std::endl;
+            return 1;
+        }
+        engine_ = std::make_unique<Engine>(makeEngineConfig(options_));
+        sound_ = std::make_unique<SoundOutput>(std::getenv("TALLGRASS_SILENT") == nullptr);
+        window_.setEventListener([this](const SDL_Event& e) { gamepad_.handle(e, engine_->input()); });
+        ads_.attach(*engine_);
+
+        int status = 0;
+        if (!options_.script.empty()) {
+            status = runScript();
+        } else {
+            if (options_.mission) {
+                if (!startMission(*engine_, options_.mission, options_.weapon)) return 2;
+                if (options_.bot) player_ = makeBotPlayer();
+                else if (options_.idle) player_ = makeIdlePlayer();
+            } else if (!engine_->loadSceneNow("splash")) {
+                return 2;
+            }
+            status = runLoop();
+        }
+        engine_->settings().flush();
+        if (!options_.frameReport.empty()) writeReport();
+        sound_->stopAll();
+        return status;
+    }
+
+private:
+    int runLoop() {
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        bool first = true;
+        while (!engine_->quitRequested()) {
+            const Clock::time_point t0 = Clock::now();
+            const float dt = first ? 1.f / 60.f : std::min(float(secondsBetween(last, t0)), kLongestFrame);
+            first = false;
+            last = t0;
+            if (!window_.pumpEvents(engine_->input())) break;
+            const double elapsed = secondsBetween(start, t0);
+            const bool shotDue = options_.screenshotAfter >= 0 && elapsed >= options_.screenshotAfter;
+            frame(dt, t0, [&] {
+                if (shotDue) {
+                    std::string error;
+                    if (!saveScreenshot(options_.screenshotFile, error))
+                        std::cerr << "tallgrass: screenshot failed: " << error << std::endl;
+                    engine_->quit();
+                }
+            });
+            if (options_.seconds >= 0 && elapsed >= options_.seconds) engine_->quit();
+        }
+        return 0;
+    }
+
+    int runScript() {
+        scripted_ = true;
+        const float dt = 1.f / options_.fps;
+        ScriptRunner::Hooks hooks;
+        hooks.stepFrame = [this, dt] {
+            if (!window_.pumpEvents(engine_->input())) engine_->quit();
+            frame(dt, Clock::now(), [] {});
+        };
+        hooks.screenshot = [this](const std::string& file, std::string& error) { return saveScreenshot(file, error); };
+        ScriptRunner runner(*engine_, options_.fps, hooks, std::cout);
+        return runner.runFile(options_.script);
+    }
+
+    /// One frame after the events are in: input, engine, sound, picture; `beforeSwap` runs
+    /// with the picture drawn and not yet shown.
+    template <class F>
+    void frame(float dt, Clock::time_point t0, F&& beforeSwap) {
+        Input& in = engine_->input();
+        gamepad_.finishFrame(in, dt);
+        routeInput();
+        if (player_) player_->beforeFrame(*engine_);
+        const Clock::time_point t1 = Clock::now();
+        engine_->runFrame(dt);
+        sound_->update(*engine_);
+        ads_.update(*engine_, dt);
+        const Clock::time_point t2 = Clock::now();
+        draw();
+        beforeSwap();
+        window_.swap();
+        const Clock::time_point t3 = Clock::now();
+        updateMouse();
+        report_.add({secondsBetween(t0, t3), secondsBetween(t1, t2), secondsBetween(t2, t3)});
+    }
+
+    void routeInput() {
+        Engine& e = *engine_;
+        Input& in = e.input();
+        const int w = window_.drawableWidth(), h = window_.drawableHeight();
+        const Vec2 toPixels(float(w) / 1280.f, float(h) / 720.f);
+        if (ads_.open(e)) {
+            // The ad is in front of everything: only its close button and the back key reach it.
+            for (const Touch& t : in.touches)
+                if (t.phase == Touch::Phase::Began) ads_.click(e, t.position * toPixels, w, h);
+            if (in.backPressed()) ads_.back(e);
+            in.touches.clear();
+            in.pressed.erase("escape");
+            in.fire = false;
+            in.look = Vec2(0);
+            in.zoomStep = 0;
+            pointer_.reset();
+            return;
+        }
+        layout_.build(e, w, h);
+        pointer_.apply(e, layout_);
+        applyGameKeys(e);
+        // Through a scope the same hand movement turns the view less, so aiming stays steady.
+        const float fov = renderer_.lastView().fieldOfView;
+        if (renderer_.lastView().hasCamera && fov > 0.f) in.look *= std::min(1.f, fov / kLookFieldOfView);
+    }
+
+    void draw() {
+        renderer_.draw(*engine_, window_.drawableWidth(), window_.drawableHeight(), ads_.screen(*engine_));
+    }
+
+    void updateMouse() {
+        const bool want = !scripted_ && window_.hasFocus() && !ads_.open(*engine_) &&
+                          huntHasTheMouse(*engine_, renderer_.lastLayout());
+        if (want != window_.mouseCaptured()) {
+            window_.setMouseCaptured(want);
+            pointer_.reset();
+        }
+    }
+
+    bool saveScreenshot(const std::string& file, std::string& error) {
+        // The picture shown last is gone once swapped; draw the same state again and read it
+        // before it is shown.
+        draw();
+        const int w = window_.drawableWidth(), h = window_.drawableHeight();
+        if (!Screenshot::save(file, w, h)) {
+            error = "cannot write " + file;
+            return false;
+        }
+        return true;
+    }
+
+    void writeReport() {
+        std::string title = options_.mission ? "mission " + std::to_string(options_.mission) : std::string("menus");
+        if (!options_.script.empty()) title = "script " + options_.script;
+        title += ", " + std::to_string(window_.drawableWidth()) + "x" + std::to_string(window_.drawableHeight()) + ", " +
+                 window_.glRenderer();
+        if (report_.write(options_.frameReport, title)) Log::info("frame report written to " + options_.frameReport);
+    }
+
+    const Options& options_;
+    Window window_;
+    Renderer renderer_;
+    Gamepad gamepad_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SoundOutput> sound_;
+    std::unique_ptr<MissionPlayer> player_;
+    HouseAds ads_;
+    PointerInput pointer_;
+    UiLayout layout_;
+    FrameReport report_;
+    bool scripted_ = false;
+};
+
+} // namespace
+
+int runWindowed(const Options& options) {
+    App app(options);
+    return app.run();
+}
+
+} // namespace tg
