@@ -82,6 +82,8 @@ void SoundOutput::start(Mixer& mixer, const Ref<AudioSource>& source, const std:
     playing_.push_back({source, voice, choice.pitch, volume, oneShot, loop});
 }
 
+void SoundOutput::attach(Engine& engine) { engine.service<AudioBus>().deviceAttached = true; }
+
 void SoundOutput::update(Engine& engine) {
     auto& bus = engine.service<AudioBus>();
     bus.deviceAttached = true;

@@ -35,6 +35,9 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
+    /// From now on the engine's audio bus keeps what its sources ask for until update() takes
+    /// it. Call before the first scene loads, so sounds that start with it are heard.
+    void attach(Engine& engine);
     /// Once a frame, after the engine's frame: plays the new requests and updates every voice.
     void update(Engine& engine);
     /// Ends every voice (a scene that is gone takes its sounds with it).

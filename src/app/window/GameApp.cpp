@@ -60,6 +60,7 @@ public:
         }
         engine_ = std::make_unique<Engine>(makeEngineConfig(options_));
         sound_ = std::make_unique<SoundOutput>(std::getenv("TALLGRASS_SILENT") == nullptr);
+        sound_->attach(*engine_);
         window_.setEventListener([this](const SDL_Event& e) { gamepad_.handle(e, engine_->input()); });
         ads_.attach(*engine_);
 

@@ -1,0 +1,180 @@
+// The renderer on a real GL context, drawing scenes built in code and read back. Without a
+// display (and without SDL's stand-in drivers) these are skipped.
+
+#include "AppScene.h"
+
+#include "app/render/Renderer.h"
+#include "app/render/Screenshot.h"
+#include "app/window/HouseAds.h"
+#include "app/window/Window.h"
+#include "platform/Terrain.h"
+#include "platform/kit/Gun.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ColorCurves.h"
+#include "platform/render/Model.h"
+
+namespace tg::test {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+/// One hidden window for every test here, never closed (the GL driver leaves allocations
+/// behind when it is unloaded).
+Window* rendererWindow() {
+    static Window* window = [] {
+        auto* w = new Window;
+        WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.offscreenAllowed = true;
+        Log::setEcho(false);
+        w->open(o);
+        Log::setEcho(true);
+        return w;
+    }();
+    return window;
+}
+
+Renderer* sharedRenderer() {
+    static Renderer* r = [] {
+        auto* renderer = new Renderer;
+        if (!renderer->init()) return static_cast<Renderer*>(nullptr);
+        return renderer;
+    }();
+    return r;
+}
+
+class WindowRendererTest : public AppScene {
+protected:
+    Window& window = *rendererWindow();
+    Renderer* renderer = nullptr;
+    SceneObject* eyes = nullptr;
+    std::vector<std::uint8_t> picture;
+
+    void SetUp() override {
+        AppScene::SetUp();
+        if (!window.isOpen()) GTEST_SKIP() << "no display here: " << window.error();
+        renderer = sharedRenderer();
+        ASSERT_NE(renderer, nullptr);
+        // Flat ground below a camera that looks along +Z.
+        SceneObject* ground = engine.createObject("Ground");
+        ground->setPosition({-200, 0, -200});
+        Terrain* t = ground->add<Terrain>();
+        t->resolution = 5;
+        t->size = {400, 0.f, 400};
+        t->generate();
+        eyes = engine.createObject("Eyes");
+        eyes->setPosition({0, 2, 0});
+        eyes->add<Camera>()->fieldOfView = 60.f;
+    }
+
+    Model* box(const Vec3& at, const Vec4& color, const Vec3& size = Vec3(1)) {
+        SceneObject* o = engine.createObject("Box");
+        o->setPosition(at);
+        Model* m = o->add<Model>();
+        m->kind = "box";
+        m->color = color;
+        m->size = size;
+        return m;
+    }
+    void draw() {
+        frames(1);
+        renderer->draw(engine, kWidth, kHeight, AdScreen{});
+        picture = Screenshot::capture(kWidth, kHeight);
+    }
+    /// The pixel at (x, y), y counted from the top as in the file.
+    Rgb at(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+        return {picture[i], picture[i + 1], picture[i + 2]};
+    }
+};
+
+TEST_F(WindowRendererTest, SkyAboveGroundBelowAndModelsWhereTheyStand) {
+    box({0, 2, 8}, {0.9f, 0.1f, 0.1f, 1});      // straight ahead
+    box({4, 2, 8}, {0.1f, 0.1f, 0.9f, 1});      // to the right
+    draw();
+    const Rgb sky = at(kWidth / 2, 4), ground = at(kWidth / 2, kHeight - 4);
+    EXPECT_GT(sky.b, sky.r + 40);
+    EXPECT_GT(sky.b, 120);
+    EXPECT_GT(ground.g, ground.b);
+    EXPECT_GT(ground.g, ground.r);
+    const Rgb middle = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, middle.g + 60);
+    // The engine's +X is the picture's right.
+    const Rgb right = at(kWidth / 2 + 95, kHeight / 2), left = at(kWidth / 2 - 95, kHeight / 2);
+    EXPECT_GT(right.b, right.r + 60) << right.r << "," << right.g << "," << right.b;
+    EXPECT_LT(left.b, left.r + 60);
+}
+
+TEST_F(WindowRendererTest, MeshesAreBuiltOnceAndNotEveryFrame) {
+    for (int i = 0; i < 30; ++i) box({float(i % 6) - 3, 1, 10 + float(i / 6)}, {0.5f, 0.4f, 0.3f, 1});
+    draw();
+    draw();
+    EXPECT_EQ(renderer->stats().meshBuilds, 0u);  // ground and boxes were made on an earlier frame
+    EXPECT_GT(renderer->stats().modelsDrawn, 20);
+    box({0, 1, 5}, {0.1f, 0.9f, 0.1f, 1});
+    draw();
+    EXPECT_EQ(renderer->stats().meshBuilds, 1u);  // only the new colour
+}
+
+TEST_F(WindowRendererTest, InfraredDarkensTheWorldAndMarkersGlow) {
+    Model* marker = box({0, 2, 6}, {0.9f, 0.2f, 0.1f, 1}, Vec3(0.6f));
+    marker->object().add(*Registry::find("DeerHeart"));
+    marker->setEnabled(true);
+    draw();
+    const Rgb groundBefore = at(20, kHeight - 20), markerBefore = at(kWidth / 2, kHeight / 2);
+    ColorCurves* curves = eyes->add<ColorCurves>();
+    curves->red = {0, 0.04f, 0.16f, 0.62f, 1};
+    curves->green = {0, 0.06f, 0.2f, 0.5f, 0.96f};
+    curves->blue = {0.12f, 0.3f, 0.36f, 0.3f, 0.55f};
+    curves->saturation = 0.55f;
+    draw();
+    const Rgb groundAfter = at(20, kHeight - 20), markerAfter = at(kWidth / 2, kHeight / 2);
+    EXPECT_LT(groundAfter.sum(), groundBefore.sum());
+    EXPECT_GT(groundAfter.b, groundAfter.r);
+    EXPECT_GT(markerAfter.r, 200);
+    EXPECT_GE(markerAfter.g + markerAfter.r, markerBefore.g + markerBefore.r);
+}
+
+TEST_F(WindowRendererTest, TheScopeBlacksOutAllButTheLens) {
+    Gun* gun = eyes->add<Gun>();
+    gun->zoomSteps = {30, 10};
+    gun->selectZoom(1);
+    draw();
+    EXPECT_EQ(at(2, 2).sum(), 0);
+    EXPECT_EQ(at(kWidth - 3, kHeight - 3).sum(), 0);
+    EXPECT_GT(at(kWidth / 2 + 20, kHeight / 2 - 30).sum(), 150);  // the sky through the lens
+    gun->zooming = false;
+    Gun::showCrosshair = true;
+    draw();
+    EXPECT_GT(at(2, 2).sum(), 150);
+    // The crosshair: light marks beside the middle.
+    const Rgb mark = at(kWidth / 2 + 12, kHeight / 2);
+    EXPECT_GT(mark.sum(), 600);
+}
+
+TEST_F(WindowRendererTest, CanvasWidgetsDrawWhereTheirRectanglesAre) {
+    SceneObject* hud = canvas("Hud");
+    Image* bar = image(hud, "Bar", {0, -250}, {400, 100});  // near the bottom, in 1280 x 720 units
+    bar->color = {1, 0, 0, 1};
+    Image* half = image(hud, "Half", {0, 250}, {400, 100});
+    half->color = {0, 1, 0, 1};
+    half->setFillAmount(0.5f);
+    draw();
+    // The window is a quarter of the reference size: everything scales by 0.25.
+    const Rgb barMiddle = at(kWidth / 2, kHeight / 2 + 62);
+    EXPECT_GT(barMiddle.r, 240);
+    EXPECT_LT(barMiddle.g, 20);
+    const Rgb filled = at(kWidth / 2 - 25, kHeight / 2 - 62), empty = at(kWidth / 2 + 25, kHeight / 2 - 62);
+    EXPECT_GT(filled.g, 240);
+    EXPECT_LT(empty.g, 200);  // the sky shows where the bar is not filled
+}
+
+} // namespace
+} // namespace tg::test

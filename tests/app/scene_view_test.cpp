@@ -1,0 +1,275 @@
+// What the renderer reads from the scene: the view, the models and their poses and warmth,
+// the first-person marks, and a ground mesh that is exactly the ground bullets hit.
+
+#include "AppScene.h"
+
+#include "app/render/ModelMeshes.h"
+#include "app/render/SceneView.h"
+#include "platform/Terrain.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/kit/Gun.h"
+#include "platform/minimap/MiniMapMarker.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ColorCurves.h"
+#include "platform/render/Model.h"
+#include "platform/render/SkinnedMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace tg::test {
+namespace {
+
+class SceneViewTest : public AppScene {
+protected:
+    WorldView view;
+    SceneObject* eyes = nullptr;
+
+    SceneObject* addCamera(const Vec3& at, float fov = 50.f) {
+        eyes = engine.createObject("Eyes");
+        eyes->setPosition(at);
+        eyes->add<Camera>()->fieldOfView = fov;
+        return eyes;
+    }
+    Model* model(const std::string& kind, SceneObject* parent = nullptr, const Vec3& at = Vec3(0)) {
+        SceneObject* o = engine.createObject(kind, parent);
+        o->setLocalPosition(at);
+        Model* m = o->add<Model>();
+        m->kind = kind;
+        return m;
+    }
+    /// An animal as the scenes build one: clips on the root, the model on a child.
+    ClipAnimation* animal(const std::string& kind, SkinnedMesh** skin = nullptr) {
+        SceneObject* root = engine.createObject(kind + "Root");
+        ClipAnimation* clips = root->add<ClipAnimation>();
+        clips->clips = {{"Idle", 2.f, true}, {"Walk", 1.f, true}, {"Run", 0.5f, true}, {"death", 1.2f, false}};
+        clips->playOnStart = false;
+        Model* m = model(kind, root);
+        SkinnedMesh* s = m->object().add<SkinnedMesh>();
+        s->material = kind + "_normal";
+        if (skin) *skin = s;
+        return clips;
+    }
+    const ModelDraw* find(const std::string& kind) {
+        collectWorld(engine, 16.f / 9.f, view);
+        for (const ModelDraw& d : view.models)
+            if (d.recipe.kind == kind) return &d;
+        return nullptr;
+    }
+};
+
+TEST_F(SceneViewTest, TheMainCamerasPoseAndFieldOfViewMakeTheView) {
+    addCamera({0, 2, 0}, 40.f);
+    collectWorld(engine, 2.f, view);
+    ASSERT_TRUE(view.hasCamera);
+    EXPECT_FLOAT_EQ(view.fieldOfView, 40.f);
+    const Mat4 vp = view.projection * view.view;
+    auto screen = [&](const Vec3& p) {
+        const Vec4 c = vp * Vec4(p, 1.f);
+        return Vec3(c) / c.w;
+    };
+    // The engine's right is the screen's right and its forward is into the screen.
+    EXPECT_GT(screen({1, 2, 5}).x, 0.1f);
+    EXPECT_LT(screen({-1, 2, 5}).x, -0.1f);
+    EXPECT_GT(screen({0, 3, 5}).y, 0.1f);
+    EXPECT_NEAR(screen({0, 2, 5}).x, 0.f, 1e-5f);
+    EXPECT_LT(std::abs(screen({0, 2, 5}).z), 1.f);  // in front, between the clip planes
+    EXPECT_GT((view.view * Vec4(0, 2, -5, 1)).z, 0.f);  // behind the eye
+    // A deeper camera takes the picture over (the action camera following a bullet).
+    SceneObject* action = engine.createObject("Action");
+    action->setPosition({10, 5, 0});
+    Camera* c = action->add<Camera>();
+    c->depth = 100;
+    c->fieldOfView = 20.f;
+    collectWorld(engine, 2.f, view);
+    EXPECT_FLOAT_EQ(view.fieldOfView, 20.f);
+    EXPECT_EQ(view.eye, Vec3(10, 5, 0));
+}
+
+TEST_F(SceneViewTest, AnimalsArePosedFromTheirClips) {
+    addCamera({0, 2, -10});
+    ClipAnimation* clips = animal("deer");
+    frames(1);
+    const AnimalModel& deer = AnimalModel::of(AnimalKind::Deer);
+    auto posed = [&](AnimalModel::Motion motion, float t) {
+        std::array<Mat4, AnimalModel::kMaxParts> p{};
+        deer.pose(motion, t, p);
+        return p;
+    };
+    auto partOf = [&](const ModelDraw& d, int part) { return view.poses[std::size_t(d.pose + part)]; };
+    const int head = deer.partIndex("head");
+
+    clips->play("Walk");
+    for (int i = 0; i < 21; ++i) frames(1);
+    const ModelDraw* d = find("deer");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->animal);
+    const float walked = clips->states()[1].time;
+    EXPECT_EQ(partOf(*d, head), posed(AnimalModel::Motion::Walk, walked)[std::size_t(head)]);
+
+    // Half way through a cross-fade both clips share the pose.
+    clips->crossFade("Run", 0.5f);
+    for (int i = 0; i < 15; ++i) frames(1);
+    const auto layers = poseLayers(*clips);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_NEAR(layers[0].weight + layers[1].weight, 1.f, 0.05f);
+    d = find("deer");
+    EXPECT_NE(partOf(*d, head), posed(AnimalModel::Motion::Walk, layers[0].time)[std::size_t(head)]);
+    EXPECT_NE(partOf(*d, head), posed(AnimalModel::Motion::Run, layers[1].time)[std::size_t(head)]);
+
+    // A death clip that has run out holds the body on the ground: nothing plays any more.
+    clips->play("death");
+    for (int i = 0; i < 120; ++i) frames(1);
+    EXPECT_FALSE(clips->isPlaying());
+    d = find("deer");
+    const auto lying = posed(AnimalModel::Motion::Death, 1.2f);
+    EXPECT_EQ(partOf(*d, 0), lying[0]);
+    EXPECT_LT(partOf(*d, 0)[3].y, posed(AnimalModel::Motion::Idle, 0.f)[0][3].y * 0.7f);
+}
+
+TEST_F(SceneViewTest, InfraredSkinsAndMarkersGlowWarm) {
+    addCamera({0, 2, -10});
+    SkinnedMesh* skin = nullptr;
+    animal("deer", &skin);
+    Model* marker = model("box");
+    marker->object().add(*Registry::find("DeerHeart"));
+    Model* rock = model("rock");
+    (void)rock;
+    frames(1);
+    EXPECT_FLOAT_EQ(find("deer")->heat, 0.f);
+    EXPECT_EQ(view.infrared, nullptr);
+    skin->material = "deer_infrared";
+    eyes->add<ColorCurves>();
+    const ModelDraw* warm = find("deer");
+    EXPECT_FLOAT_EQ(warm->heat, 1.f);
+    EXPECT_NE(view.infrared, nullptr);
+    EXPECT_FLOAT_EQ(find("box")->heat, 1.f);
+    EXPECT_FLOAT_EQ(find("rock")->heat, 0.f);
+    eyes->get<ColorCurves>()->setEnabled(false);
+    collectWorld(engine, 1.f, view);
+    EXPECT_EQ(view.infrared, nullptr);
+}
+
+TEST_F(SceneViewTest, TheRifleInHandTheCrosshairAndTheScopeFollowTheGun) {
+    addCamera({0, 1.6f, 0});
+    Gun* gun = eyes->add<Gun>();
+    gun->zoomSteps = {40, 20, 10};
+    model("rifle", eyes, {0.16f, -0.2f, 0.4f});
+    model("tree", nullptr, {0, 0, 30});
+    frames(1);
+    Gun::showCrosshair = true;
+    const ModelDraw* rifle = find("rifle");
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_TRUE(rifle->inHand);
+    EXPECT_FALSE(find("tree")->inHand);
+    EXPECT_TRUE(view.crosshair);
+    EXPECT_FALSE(view.scope);
+    gun->selectZoom(2);
+    EXPECT_EQ(find("rifle"), nullptr);  // through the scope the rifle is not seen
+    EXPECT_TRUE(view.scope);
+    EXPECT_FALSE(view.crosshair);
+    EXPECT_EQ(view.zoomIndex, 2);
+    EXPECT_EQ(view.zoomSteps, 3);
+    gun->zooming = false;
+    Gun::showCrosshair = false;  // the pause menu hides it
+    collectWorld(engine, 1.f, view);
+    EXPECT_FALSE(view.crosshair);
+    Gun::showCrosshair = true;
+}
+
+TEST_F(SceneViewTest, MapMarksAndThePlayerAreRead) {
+    addCamera({0, 2, 0});
+    SceneObject* animalObject = engine.createObject("Lion");
+    animalObject->setPosition({5, 0, 7});
+    animalObject->add<MiniMapMarker>()->color = {1, 0, 0, 1};
+    frames(1);
+    collectWorld(engine, 1.f, view);
+    ASSERT_EQ(view.marks.size(), 1u);
+    EXPECT_EQ(view.marks[0].position, Vec3(5, 0, 7));
+    engine.destroy(animalObject->get<MiniMapMarker>());  // a killed animal loses its mark
+    frames(1);
+    collectWorld(engine, 1.f, view);
+    EXPECT_TRUE(view.marks.empty());
+}
+
+TEST(ModelMeshes, MeshesAreSharedByKindVariantColourAndShapingSize) {
+    const ModelRecipe tree{"tree", 1, {3, 5, 3}, {0.3f, 0.4f, 0.2f, 1}};
+    ModelRecipe taller = tree;
+    taller.size = {4, 8, 4};
+    ModelRecipe other = tree;
+    other.variant = 2;
+    ModelRecipe greener = tree;
+    greener.color.g = 0.5f;
+    EXPECT_EQ(meshKey(tree), meshKey(taller));  // a tree's size is a stretch of one mesh
+    EXPECT_NE(meshKey(tree), meshKey(other));
+    EXPECT_NE(meshKey(tree), meshKey(greener));
+    const ModelRecipe gate{"gate", 0, {8, 3, 0.4f}, {0.4f, 0.3f, 0.2f, 1}};
+    ModelRecipe wider = gate;
+    wider.size.x = 10;
+    EXPECT_NE(meshKey(gate), meshKey(wider));  // a gate's posts keep their thickness
+
+    MeshCache<Mesh> cache;
+    for (const ModelRecipe* r : std::vector<const ModelRecipe*>{&tree, &taller, &other, &tree, &greener, &other})
+        cache.get(meshKey(*r), [&] { return buildModelMesh(*r); });
+    EXPECT_EQ(cache.builds(), 3u);
+
+    // Every kind the scenes name makes something to see; unknown kinds are boxes.
+    for (const char* kind : {"tree", "rock", "grass", "box", "rifle", "jeep", "gate", "snow", "bullet", "flash",
+                             "spark", "no-such-kind"}) {
+        const Mesh m = buildModelMesh({kind, 0, {1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}});
+        EXPECT_GT(m.triangleCount(), 0u) << kind;
+    }
+}
+
+TEST_F(SceneViewTest, TheGroundMeshIsTheGroundBulletsHit) {
+    SceneObject* ground = engine.createObject("Ground");
+    ground->setPosition({-20, 1, -20});
+    Terrain* t = ground->add<Terrain>();
+    t->resolution = 9;
+    t->size = {40, 12, 40};
+    t->seed = 5;
+    t->featureSize = 8;
+    t->generate();
+    ground->add<TerrainCollider>();
+    frames(1);
+    const Mesh m = terrainMesh(*t, terrainColorsFor(*t));
+    ASSERT_EQ(m.vertices.size(), 81u);
+    ASSERT_EQ(m.triangleCount(), 2u * 8u * 8u);
+    // Height of the mesh under a point: the triangle of its cell that holds it.
+    auto meshHeight = [&](float wx, float wz) -> float {
+        const Vec2 p(wx - ground->position().x, wz - ground->position().z);
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                       c = m.vertices[m.indices[i + 2]].position;
+            const Vec2 a2(a.x, a.z), b2(b.x, b.z), c2(c.x, c.z);
+            const float d = (b2.y - c2.y) * (a2.x - c2.x) + (c2.x - b2.x) * (a2.y - c2.y);
+            const float l1 = ((b2.y - c2.y) * (p.x - c2.x) + (c2.x - b2.x) * (p.y - c2.y)) / d;
+            const float l2 = ((c2.y - a2.y) * (p.x - c2.x) + (a2.x - c2.x) * (p.y - c2.y)) / d;
+            const float l3 = 1.f - l1 - l2;
+            if (l1 >= -1e-5f && l2 >= -1e-5f && l3 >= -1e-5f)
+                return ground->position().y + l1 * a.y + l2 * b.y + l3 * c.y;
+        }
+        return -1e9f;
+    };
+    int checked = 0;
+    for (float x = -19.3f; x < 19.f; x += 2.7f)
+        for (float z = -19.1f; z < 19.f; z += 3.1f) {
+            RayHit hit;
+            ASSERT_TRUE(engine.physics().raycast({x, 100, z}, {0, -1, 0}, 200.f, hit));
+            EXPECT_NEAR(meshHeight(x, z), hit.point.y, 2e-3f) << x << "," << z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 150);
+    // Every triangle faces up (counter-clockwise seen from above).
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                   c = m.vertices[m.indices[i + 2]].position;
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0.f);
+    }
+}
+
+} // namespace
+} // namespace tg::test
