@@ -9,6 +9,7 @@
 namespace tg {
 namespace {
 std::uint64_t nextObjectId = 0;
+std::uint64_t nextTransformStamp = 0;
 }
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), id_(++nextObjectId) {}
@@ -48,39 +49,46 @@ void SceneObject::setActive(bool on) {
     else e->onDeactivated(*this);
 }
 
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.f));
+void SceneObject::moved() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (const auto& c : children_) c->moved();
 }
 
-Quat SceneObject::rotation() const {
-    if (!parent_) return localRotation_;
-    return glm::normalize(parent_->rotation() * localRotation_);
+// The same products in the same order as walking the parents each time, so the cached values
+// are bit for bit the ones the walk gave.
+void SceneObject::refreshWorld() const {
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    if (parent_) {
+        const World& p = parent_->world();
+        world_.matrix = p.matrix * local;
+        world_.rotation = glm::normalize(p.rotation * localRotation_);
+        world_.scale = p.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.stamp = ++nextTransformStamp;
+    worldStale_ = false;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
     if (!parent_) {
-        localPosition_ = world;
+        setLocalPosition(world);
         return;
     }
-    localPosition_ = Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.f));
+    setLocalPosition(Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.f)));
 }
 
 void SceneObject::setRotation(const Quat& world) {
     if (!parent_) {
-        localRotation_ = glm::normalize(world);
+        setLocalRotation(world);
         return;
     }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
+    setLocalRotation(glm::inverse(parent_->rotation()) * world);
 }
-
-Mat4 SceneObject::worldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
-}
-
-Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void SceneObject::lookAt(const Vec3& target) {
     const Vec3 d = target - position();
@@ -102,6 +110,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         v.erase(std::remove(v.begin(), v.end(), self), v.end());
     }
     parent_ = newParent;
+    moved();
     if (newParent) {
         newParent->children_.push_back(self);
         scene_ = nullptr;

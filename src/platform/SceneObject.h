@@ -44,18 +44,30 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
-    Vec3 position() const;
-    Quat rotation() const;
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(const Quat& r) {
+        localRotation_ = glm::normalize(r);
+        moved();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
+    Vec3 position() const { return Vec3(world().matrix[3]); }
+    Quat rotation() const { return world().rotation; }
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     Vec3 forward() const { return forwardOf(rotation()); }
     Vec3 right() const { return rightOf(rotation()); }
     Vec3 up() const { return upOf(rotation()); }
-    Mat4 worldMatrix() const;
-    Vec3 lossyScale() const;
+    Mat4 worldMatrix() const { return world().matrix; }
+    Vec3 lossyScale() const { return world().scale; }
+    /// Changes whenever the world pose or scale may have changed (equal stamps: the same world
+    /// transform), so a reader that remembers it can skip work for objects that stood still.
+    std::uint64_t transformStamp() const { return world().stamp; }
     /// Turns the object to face `target` (world point), up kept as near to world up as it can be.
     void lookAt(const Vec3& target);
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
@@ -101,6 +113,22 @@ public:
     void setActiveFlagOnly(bool on) { active_ = on; }
 
 private:
+    // The world transform, worked out from the parents when first asked for after a change.
+    // Whenever an object is stale, so is everything below it, so marking stops at the first
+    // object that already is.
+    struct World {
+        Mat4 matrix{1.f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        std::uint64_t stamp = 0;
+    };
+    const World& world() const {
+        if (worldStale_) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
+    void moved();
+
     void attachComponent(const std::shared_ptr<Component>& c, const ClassInfo& cls);
     template <class T> T* findInChildren(bool includeInactive) const;
 
@@ -117,6 +145,8 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    mutable World world_;
+    mutable bool worldStale_ = true;
 };
 
 } // namespace tg

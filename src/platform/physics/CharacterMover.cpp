@@ -34,18 +34,26 @@ bool related(const SceneObject* a, const SceneObject* b) {
 }
 
 // What stops a mover: solid, non-dynamic colliders on layers its own layer meets, outside its own family.
-bool blocks(const btBroadphaseProxy* p, const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) {
-    const detail::ProxyInfo* info = detail::infoOf(p);
-    if (!info || p->m_clientObject == self) return false;
-    if (info->trigger || info->dynamic || !(layerBit(info->layer) & mask)) return false;
+bool blocks(const detail::ProxyInfo* info, const SceneObject* me, std::uint32_t mask) {
+    if (!info || info->trigger || info->dynamic || !(layerBit(info->layer) & mask)) return false;
     return !related(info->object, me);
+}
+
+bool blocks(const btBroadphaseProxy* p, const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) {
+    return p->m_clientObject != self && blocks(detail::infoOf(p), me, mask);
+}
+
+// Terrain is met through its height grid (see Walker::sweep), not through Bullet's tests.
+bool isTerrain(const btBroadphaseProxy* p) {
+    const detail::ProxyInfo* info = detail::infoOf(p);
+    return info && info->collider && info->collider->grid;
 }
 
 struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
     MoverSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* me,
                std::uint32_t mask)
         : ClosestConvexResultCallback(from, to), self_(self), me_(me), mask_(mask), dir_((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
+    bool needsCollision(btBroadphaseProxy* p) const override { return !isTerrain(p) && blocks(p, self_, me_, mask_); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -65,7 +73,7 @@ private:
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     Overlaps(const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) : self_(self), me_(me), mask_(mask) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
+    bool needsCollision(btBroadphaseProxy* p) const override { return !isTerrain(p) && blocks(p, self_, me_, mask_); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         const float depth = -static_cast<float>(cp.getDistance());
@@ -118,7 +126,10 @@ public:
           bottom_(std::max(0.f, height * 0.5f - radius)),
           skin_(std::clamp(mover.skinWidth, 0.001f, radius * 0.5f)),
           step_(std::max(0.f, mover.stepOffset)),
-          cosLimit_(std::cos(glm::radians(std::clamp(mover.slopeLimit, 0.f, 90.f))) - 1e-4f) {}
+          cosLimit_(std::cos(glm::radians(std::clamp(mover.slopeLimit, 0.f, 90.f))) - 1e-4f) {
+        for (detail::ColliderSlot* t : world.terrains)
+            if (t->object && blocks(&t->info, me_, mask_) && terrainCount_ < kMaxTerrains) terrains_[terrainCount_++] = t;
+    }
 
     struct Outcome {
         Vec3 end{0.f};
@@ -133,6 +144,16 @@ public:
             placeSelf(p);
             Overlaps cb(&self_, me_, mask_);
             world_.world.contactTest(&self_, cb);
+            // Only the lower cap can be in the ground: whatever is above it stands higher still.
+            for (int t = 0; t < terrainCount_; ++t) {
+                Vec3 push(0.f);
+                const float depth = groundOf(*terrains_[t]).sphereDepth(p - kUp * bottom_, radius_, push);
+                if (depth > cb.deepest) {
+                    cb.deepest = depth;
+                    cb.push = push;
+                    cb.other = terrains_[t]->collider;
+                }
+            }
             if (!cb.other) return;
             touch(touched, cb.other);
             p += cb.push * (cb.deepest + skin_ * 0.5f);
@@ -222,6 +243,11 @@ private:
 
     /// The capsule swept from `from` to `to` (its middle). With `footOnly`, only its lower cap:
     /// going down, nothing but the cap can meet the ground, and a sphere sweeps far cheaper.
+    ///
+    /// Terrain is always met by the lower cap alone, through its height grid: the ground is
+    /// solid below its surface, so a capsule standing upright can touch it only where its
+    /// lowest sphere does (every other point of the capsule has a point of that sphere right
+    /// below it). That is exact, and far cheaper than Bullet's sweep against the triangles.
     SweepHit sweep(const Vec3& from, const Vec3& to, bool footOnly = false) {
         const float len = glm::length(to - from);
         if (len < kTiny) return {};
@@ -234,14 +260,30 @@ private:
         MoverSweep cb(a.getOrigin(), b.getOrigin(), &self_, me_, mask_);
         if (footOnly) world_.world.convexSweepTest(&foot_, a, b, cb, 0.f);
         else world_.world.convexSweepTest(&capsule_, a, b, cb, 0.f);
-        if (!cb.hasHit()) return {};
         SweepHit h;
-        h.hit = true;
-        h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
-        h.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
-        h.point = toVec3(cb.m_hitPointWorld);
-        h.collider = detail::colliderOf(cb.m_hitCollisionObject, cb.child);
+        if (cb.hasHit()) {
+            h.hit = true;
+            h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
+            h.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
+            h.point = toVec3(cb.m_hitPointWorld);
+            h.collider = detail::colliderOf(cb.m_hitCollisionObject, cb.child);
+        }
+        for (int t = 0; t < terrainCount_; ++t) {
+            detail::GroundHit g;
+            if (!groundOf(*terrains_[t]).sweepSphere(from - kUp * bottom_, to - kUp * bottom_, radius_, g)) continue;
+            const float d = g.fraction * len;
+            if (h.hit && d >= h.distance) continue;
+            h.hit = true;
+            h.distance = d;
+            h.normal = g.normal;
+            h.point = g.point;
+            h.collider = terrains_[t]->collider;
+        }
         return h;
+    }
+
+    static detail::HeightfieldView groundOf(const detail::ColliderSlot& t) {
+        return detail::HeightfieldView(*t.grid, toVec3(t.object->getWorldTransform().getOrigin()));
     }
 
     Vec3 slide(Vec3 p, const Vec3& motion, bool acrossPass, Outcome& out) {
@@ -290,6 +332,9 @@ private:
     float skin_;
     float step_;
     float cosLimit_;
+    static constexpr int kMaxTerrains = 4;
+    detail::ColliderSlot* terrains_[kMaxTerrains] = {};
+    int terrainCount_ = 0;
 };
 
 } // namespace
@@ -364,6 +409,7 @@ void CharacterMover::move(const Vec3& motion) {
     world.world.updateSingleAabb(s->object.get());
     s->position = o.position();
     s->rotation = o.rotation();
+    s->stamp = o.transformStamp();
 
     std::vector<Ref<Collider>> bumped;
     bumped.reserve(w.touched.size());

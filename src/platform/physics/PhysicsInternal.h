@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/physics/Heightfield.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -49,6 +50,7 @@ struct ColliderSlot {
     std::uint64_t serial = 0;  // order of first entry; gives notices a stable order
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // when it stands alone
+    const HeightGrid* grid = nullptr;           // a terrain's, while its shape is in the world
     BodySlot* body = nullptr;                   // when it is part of a rigid body's shape
     int child = -1;                             // its index in that body's compound shape
     ProxyInfo info;
@@ -60,6 +62,10 @@ struct ColliderSlot {
     int layer = 0;
     bool trigger = false;
     bool joinsBody = false;
+    // What the last sync saw: the object's transform stamp and the world's body count of
+    // changes. While both hold (and layer, trigger flag and shape key), nothing is to be done.
+    std::uint64_t stamp = 0;
+    std::uint64_t bodyEpoch = ~std::uint64_t{0};
 };
 
 /// One rigid body in the world.
@@ -121,13 +127,18 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     std::unique_ptr<btOverlapFilterCallback> filter;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> algorithms;
 
     std::vector<std::unique_ptr<detail::ColliderSlot>> colliders;
+    // The terrains in the world; movers meet them through their height grids.
+    std::vector<detail::ColliderSlot*> terrains;
     std::vector<std::unique_ptr<detail::BodySlot>> bodies;
     std::uint64_t nextSerial = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> layerMasks;
     std::uint64_t steps = 0;
+    // Counts bodies entering and leaving the world: only then can a collider join or leave one.
+    std::uint64_t bodyEpoch = 0;
     // The frame stage queries last synced in: (frame count, step count).
     std::uint64_t syncedFrame = ~std::uint64_t{0};
     std::uint64_t syncedStep = ~std::uint64_t{0};

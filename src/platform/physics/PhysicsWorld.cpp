@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TerrainCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +196,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
       filter(std::make_unique<PairFilter>()) {
     world.setGravity(toBt(gravity));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    detail::registerTerrainTriggerAlgorithms(dispatcher, config, algorithms);
     layerMasks.fill(kAllLayers);
 }
 
@@ -229,6 +231,8 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     Collider& c = *s.collider;
     SceneObject& o = c.object();
     readPose(c, s.position, s.rotation, s.scale);
+    s.stamp = o.transformStamp();
+    s.bodyEpoch = bodyEpoch;
     s.layer = o.layer() & 31;
     s.trigger = c.isTrigger && !c.isMover();
     s.shapeKey = c.shapeKey();
@@ -256,6 +260,10 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     obj->setUserPointer(&s.info);
     world.addCollisionObject(obj.get(), static_cast<int>(layerBit(s.layer)), static_cast<int>(maskOf(s.layer)));
     s.object = std::move(obj);
+    if (const auto* terrain = dynamic_cast<const TerrainCollider*>(&c)) {
+        s.grid = &terrain->grid();
+        terrains.push_back(&s);
+    }
 }
 
 void PhysicsWorld::Impl::unplace(ColliderSlot& s) {
@@ -268,6 +276,10 @@ void PhysicsWorld::Impl::unplace(ColliderSlot& s) {
     if (s.object) {
         world.removeCollisionObject(s.object.get());
         s.object.reset();
+    }
+    if (s.grid) {
+        terrains.erase(std::remove(terrains.begin(), terrains.end(), &s), terrains.end());
+        s.grid = nullptr;
     }
     s.shape.reset();
 }
@@ -349,10 +361,15 @@ BodySlot* PhysicsWorld::Impl::bodySlotOf(const RigidBody& rb) { return rb.slot()
 void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     Collider& c = *s.collider;
     SceneObject& o = c.object();
+    const bool trigger = c.isTrigger && !c.isMover();
+    const std::uint64_t stamp = o.transformStamp();
+    // Most colliders stand still: the scenery always, and everything between two moves.
+    if (stamp == s.stamp && s.bodyEpoch == bodyEpoch && (o.layer() & 31) == s.layer && trigger == s.trigger &&
+        c.shapeKey() == s.shapeKey)
+        return;
     Vec3 p, sc;
     Quat q;
     readPose(c, p, q, sc);
-    const bool trigger = c.isTrigger && !c.isMover();
     const bool joins = !trigger && c.canJoinBody() && bodyFor(c) != nullptr;
     if ((o.layer() & 31) != s.layer || trigger != s.trigger || joins != s.joinsBody || sc != s.scale ||
         c.shapeKey() != s.shapeKey) {
@@ -360,6 +377,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         place(s);
         return;
     }
+    s.stamp = stamp;
+    s.bodyEpoch = bodyEpoch;
     if (s.body || !s.object) return;
     if (p == s.position && q == s.rotation) return;
     s.position = p;
@@ -725,6 +744,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     if (rb.slot()) return;
     auto b = std::make_unique<BodySlot>();
     b->rigidBody = &rb;
+    ++m.bodyEpoch;
     BodySlot& ref = *b;
     m.bodies.push_back(std::move(b));
     rb.setSlot(&ref);
@@ -741,6 +761,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
     Impl& m = *impl_;
     BodySlot* b = rb.slot();
     if (!b) return;
+    ++m.bodyEpoch;
     std::vector<ColliderSlot*> children = b->children;
     m.unplaceBody(*b);
     for (ColliderSlot* s : children) {

@@ -33,12 +33,17 @@ Bounds TerrainCollider::bounds() const {
 std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const Vec3&) const {
     const Terrain* t = terrain();
     if (!t) return nullptr;
-    heights_ = t->heights();
     const int n = t->samplesPerSide();
     const float lo = t->minHeight();
     const float hi = std::max(t->maxHeight(), lo + kMinThickness);
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, heights_.data(), lo, hi, 1, false);
-    shape->setLocalScaling(btVector3(t->cellSizeX(), 1.f, t->cellSizeZ()));
+    grid_.heights = t->heights();
+    grid_.samples = n;
+    grid_.cellX = t->cellSizeX();
+    grid_.cellZ = t->cellSizeZ();
+    grid_.lo = lo;
+    grid_.hi = hi;
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, grid_.heights.data(), lo, hi, 1, false);
+    shape->setLocalScaling(btVector3(grid_.cellX, 1.f, grid_.cellZ));
     shape->buildAccelerator();
     return shape;
 }

@@ -3,8 +3,7 @@
 // as triangles, with the long-ray accelerator built so shots across the level stay cheap.
 
 #include "platform/physics/Collider.h"
-
-#include <vector>
+#include "platform/physics/Heightfield.h"
 
 namespace tg {
 
@@ -18,10 +17,13 @@ public:
                    Quat& outRotation) const override;
     std::uint64_t shapeKey() const override;
 
+    /// The grid as the physics world has it (empty before the first shape is made).
+    const detail::HeightGrid& grid() const { return grid_; }
+
 private:
     const Terrain* terrain() const;
     // Bullet reads the heights in place, so the collider keeps its own copy for its shape's life.
-    mutable std::vector<float> heights_;
+    mutable detail::HeightGrid grid_;
 };
 
 } // namespace tg
