@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the real program in a window on the shipped scenes, driven by a script, then checks
+# its screenshots. Without a display it runs under Xvfb; without Xvfb it is skipped (77).
+#   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER
+set -u
+exe="$1" check="$2" script="$3" out="$4"
+
+rm -rf "$out"
+mkdir -p "$out/data"
+cd "$out" || exit 1  # the script's screenshots land here, kept as the run's artefacts
+
+wrap=()
+if [ -z "${DISPLAY:-}" ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "e2e: skipped: there is no display and xvfb-run is not installed (apt-get install xvfb)"
+    exit 77
+  fi
+  wrap=(xvfb-run -a -s "-screen 0 1280x720x24")
+fi
+
+# No sound card is needed: SDL's silent output stands in.
+if ! SDL_AUDIODRIVER=dummy TALLGRASS_DATA_DIR="$out/data" "${wrap[@]}" "$exe" --width 1280 --height 720 --seed 1 \
+    --script "$script" --frame-report "$out/frames.txt" >"$out/run.log" 2>&1; then
+  echo "e2e: the program failed:"
+  cat "$out/run.log"
+  exit 1
+fi
+grep -v '^\[info\]' "$out/run.log"
+"$check" "$out"

@@ -1,0 +1,198 @@
+// Checks the screenshots of the end-to-end run for what must be on them: each names the
+// regions where the sky, the ground, an animal, a panel or its text must show, as fractions
+// of the picture (x from the left, y from the top). One line per check; exit 1 on any miss.
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    Rgb at(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+};
+
+struct Region {
+    double x0, y0, x1, y1;
+};
+
+using Kind = std::function<bool(const Rgb&)>;
+
+// The colours the checks look for.
+const Kind sky = [](const Rgb& c) { return c.b > c.r + 20 && c.b > 120; };
+const Kind ground = [](const Rgb& c) { return c.g > c.r && c.g > c.b + 10 && c.g > 60; };
+const Kind animal = [](const Rgb& c) { return c.r > c.g + 12 && c.g > c.b + 4 && c.r > 50 && c.r < 220; };
+const Kind gold = [](const Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 130; };
+const Kind buttonGreen = [](const Rgb& c) { return c.g > c.r + 12 && c.g > c.b + 12 && c.g < 140; };
+const Kind dark = [](const Rgb& c) { return c.sum() < 200; };
+const Kind black = [](const Rgb& c) { return c.sum() < 20; };
+const Kind glowing = [](const Rgb& c) { return c.r > 190 && c.g > 90 && c.r > c.b + 80; };
+
+int failures = 0;
+
+void report(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok) ++failures;
+}
+
+bool load(const std::string& dir, const std::string& name, Picture& p) {
+    int n = 0;
+    unsigned char* data = stbi_load((dir + "/" + name).c_str(), &p.w, &p.h, &n, 3);
+    if (!data) {
+        report(false, name + ": cannot be read");
+        return false;
+    }
+    p.px.assign(data, data + std::size_t(p.w) * std::size_t(p.h) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+template <class F>
+void each(const Picture& p, const Region& r, F&& f) {
+    const int x0 = int(r.x0 * p.w), x1 = int(r.x1 * p.w), y0 = int(r.y0 * p.h), y1 = int(r.y1 * p.h);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) f(p.at(x, y));
+}
+
+int count(const Picture& p, const Region& r, const Kind& k) {
+    int n = 0;
+    each(p, r, [&](const Rgb& c) { n += k(c) ? 1 : 0; });
+    return n;
+}
+
+double share(const Picture& p, const Region& r, const Kind& k) {
+    int n = 0, all = 0;
+    each(p, r, [&](const Rgb& c) {
+        n += k(c) ? 1 : 0;
+        ++all;
+    });
+    return all ? double(n) / all : 0.0;
+}
+
+Rgb mean(const Picture& p, const Region& r) {
+    long sr = 0, sg = 0, sb = 0, n = 0;
+    each(p, r, [&](const Rgb& c) {
+        sr += c.r;
+        sg += c.g;
+        sb += c.b;
+        ++n;
+    });
+    if (!n) return {0, 0, 0};
+    return {int(sr / n), int(sg / n), int(sb / n)};
+}
+
+/// Mean difference per channel between two pictures over a region.
+double difference(const Picture& a, const Picture& b, const Region& r) {
+    const int x0 = int(r.x0 * a.w), x1 = int(r.x1 * a.w), y0 = int(r.y0 * a.h), y1 = int(r.y1 * a.h);
+    double sum = 0;
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            n += 3;
+        }
+    return n ? sum / double(n) : 0.0;
+}
+
+/// Not blank: many colours, not one flat fill.
+void notBlank(const Picture& p, const std::string& name) {
+    std::set<int> colours;
+    for (int y = 0; y < p.h; y += 3)
+        for (int x = 0; x < p.w; x += 3) {
+            const Rgb c = p.at(x, y);
+            colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+        }
+    report(colours.size() > 40, name + ": not blank (" + std::to_string(colours.size()) + " colours)");
+}
+
+void atLeastShare(const Picture& p, const std::string& what, const Region& r, const Kind& k, double least) {
+    const double s = share(p, r, k);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (%.0f %% of the region, at least %.0f %%)", 100 * s, 100 * least);
+    report(s >= least, what + buf);
+}
+
+void atLeastCount(const Picture& p, const std::string& what, const Region& r, const Kind& k, int least) {
+    const int n = count(p, r, k);
+    report(n >= least, what + " (" + std::to_string(n) + " pixels, at least " + std::to_string(least) + ")");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER-OF-SCREENSHOTS\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::map<std::string, Picture> shots;
+    for (const char* name : {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete"}) {
+        Picture p;
+        if (load(dir, std::string(name) + ".png", p)) {
+            report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
+            notBlank(p, name);
+            shots[name] = std::move(p);
+        }
+    }
+    if (failures) return 1;
+    const Picture &splash = shots["splash"], &menu = shots["menu"], &shop = shots["shop"], &briefing = shots["briefing"],
+                  &hunt = shots["hunt"], &scope = shots["scope"], &infrared = shots["infrared"],
+                  &complete = shots["complete"];
+
+    atLeastCount(splash, "splash: the gold title in the middle", {0.25, 0.33, 0.75, 0.52}, gold, 3000);
+    atLeastShare(splash, "splash: dark around it", {0.0, 0.0, 1.0, 0.3}, dark, 0.95);
+
+    atLeastShare(menu, "menu: sky above the buttons", {0.0, 0.0, 0.3, 0.3}, sky, 0.8);
+    atLeastShare(menu, "menu: the green buttons down the middle", {0.37, 0.28, 0.63, 0.8}, buttonGreen, 0.4);
+    atLeastCount(menu, "menu: the gold title", {0.3, 0.07, 0.7, 0.2}, gold, 3000);
+
+    report(difference(menu, shop, {0.3, 0.25, 0.7, 0.8}) > 20, "shop: its middle differs from the menu's");
+    atLeastCount(shop, "shop: the rifle's name in gold", {0.35, 0.14, 0.65, 0.24}, gold, 1500);
+    atLeastCount(shop, "shop: the rifle on show", {0.4, 0.33, 0.75, 0.5}, [](const Rgb& c) { return c.sum() < 250; },
+                 3000);
+
+    atLeastShare(briefing, "briefing: sky above the panel", {0.2, 0.0, 0.8, 0.18}, sky, 0.8);
+    atLeastShare(briefing, "briefing: the dark panel", {0.2, 0.25, 0.8, 0.45}, dark, 0.85);
+    atLeastCount(briefing, "briefing: the gold heading", {0.35, 0.24, 0.65, 0.33}, gold, 1500);
+    atLeastCount(briefing, "briefing: its button", {0.4, 0.64, 0.6, 0.74}, buttonGreen, 3000);
+
+    atLeastShare(hunt, "hunt: sky above the horizon", {0.3, 0.2, 0.7, 0.4}, sky, 0.95);
+    atLeastShare(hunt, "hunt: ground below it", {0.2, 0.6, 0.55, 0.85}, ground, 0.95);
+    atLeastCount(hunt, "hunt: the deer in the sights", {0.47, 0.45, 0.53, 0.55}, animal, 8);
+
+    atLeastShare(scope, "scope: black beyond the lens", {0.02, 0.25, 0.2, 0.6}, black, 0.97);
+    atLeastShare(scope, "scope: sky through the lens", {0.35, 0.15, 0.65, 0.4}, sky, 0.6);
+    atLeastShare(scope, "scope: ground through the lens", {0.3, 0.6, 0.7, 0.8}, ground, 0.6);
+    atLeastCount(scope, "scope: the deer large in the middle", {0.45, 0.4, 0.55, 0.58}, animal, 250);
+
+    atLeastShare(infrared, "infrared: black beyond the lens", {0.02, 0.25, 0.2, 0.6}, black, 0.97);
+    const Rgb cold = mean(infrared, {0.3, 0.6, 0.7, 0.8}), normal = mean(scope, {0.3, 0.6, 0.7, 0.8});
+    report(cold.b >= cold.r && cold.sum() < normal.sum(), "infrared: the ground goes dark and cold");
+    report(count(infrared, {0.3, 0.6, 0.7, 0.8}, ground) < 50, "infrared: no green is left");
+    atLeastCount(infrared, "infrared: the deer glows warm", {0.44, 0.4, 0.56, 0.6}, glowing, 300);
+
+    report(difference(hunt, complete, {0.25, 0.2, 0.75, 0.8}) > 25, "complete: the panel's region differs from the hunt's");
+    atLeastCount(complete, "complete: the gold title", {0.3, 0.22, 0.7, 0.32}, gold, 2000);
+    atLeastShare(complete, "complete: its buttons", {0.39, 0.42, 0.61, 0.72}, buttonGreen, 0.4);
+
+    std::printf("%s: %d check(s) failed\n", failures ? "FAILED" : "passed", failures);
+    return failures ? 1 : 0;
+}
