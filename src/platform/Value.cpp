@@ -27,7 +27,10 @@ int Value::asInt() const {
         return static_cast<int>(*f);
     }
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-    if (auto* s = std::get_if<std::string>(&v)) return std::atoi(s->c_str());
+    if (auto* s = std::get_if<std::string>(&v)) {
+        const long long n = std::strtoll(s->c_str(), nullptr, 10);
+        return n > 2147483647LL ? 2147483647 : n < -2147483648LL ? -2147483647 - 1 : static_cast<int>(n);
+    }
     return 0;
 }
 

@@ -35,7 +35,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and version end well; every bad option ends with the status of bad input.
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
     }
     if (!shot.empty()) {
         try {

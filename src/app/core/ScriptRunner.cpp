@@ -220,7 +220,10 @@ Value ScriptRunner::parseArg(const std::string& text) {
     double d;
     if (text == "true") return Value(true);
     if (text == "false") return Value(false);
-    if (parseLong(text, l)) return Value(static_cast<int>(l));
+    if (parseLong(text, l)) {
+        if (l < -2147483648L || l > 2147483647L) throw Stop{"argument out of range for a 32-bit whole number: " + text};
+        return Value(static_cast<int>(l));
+    }
     if (parseDouble(text, d)) return Value(static_cast<float>(d));
     if (!text.empty() && (text[0] == '/' || text[0] == '@' || text[0] == '#')) {
         std::string err;
@@ -261,7 +264,7 @@ void ScriptRunner::runLine(const std::string& lineIn) {
         need(2, "seconds S");
         noExtra(2);
         double s;
-        if (!parseDouble(words[1], s) || s < 0) throw Stop{"seconds takes a number of seconds, got " + words[1]};
+        if (!parseDouble(words[1], s) || s < 0 || s > 1e6) throw Stop{"seconds takes a number of seconds up to 1000000, got " + words[1]};
         frames(std::lround(s * fps_));
     } else if (cmd == "key") {
         need(2, "key NAME");

@@ -1,0 +1,59 @@
+// The command line: good options parse, bad ones end with status 2 and one clear line.
+
+#include "app/core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tg {
+namespace {
+
+std::optional<int> parse(std::vector<std::string> args, Options& o) {
+    args.insert(args.begin(), "tallgrass");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), o);
+}
+
+TEST(CommandLineTest, GoodOptionsParse) {
+    Options o;
+    EXPECT_EQ(parse({"--headless", "--mission", "7", "--weapon", "3", "--bot", "--fps", "30", "--seed", "9"}, o), std::nullopt);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.mission, 7);
+    EXPECT_EQ(o.weapon, 3);
+    EXPECT_TRUE(o.bot);
+    EXPECT_EQ(o.fps, 30.f);
+    EXPECT_EQ(o.seed, 9u);
+}
+
+TEST(CommandLineTest, BadOptionsEndWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--mission", "0"}, {"--mission", "21"}, {"--mission", "seven"}, {"--weapon", "5", "--mission", "1"},
+        {"--fps", "0"}, {"--script", "/no/such/script.txt"}, {"--scenes", "/no/such/folder"},
+        {"--bot"}, {"--mission", "1", "--bot", "--idle"}, {"--no-such-option"}, {"--screenshot-after", "-1", "x.png"},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string joined;
+        for (const auto& a : c) joined += a + " ";
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(parse(c, o), 2) << joined;
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionEndWell) {
+    for (const char* flag : {"--help", "--version"}) {
+        Options o;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(parse({flag}, o), 0) << flag;
+        EXPECT_FALSE(testing::internal::GetCapturedStdout().empty()) << flag;
+    }
+}
+
+} // namespace
+} // namespace tg
