@@ -64,8 +64,11 @@ struct Builder {
         }
         if (n.contains("tag")) o->setTag(stringField(n, "tag", "", path));
         if (auto it = n.find("layer"); it != n.end()) {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) fail(path, "layer: expected a whole number 0 to 31");
-            o->setLayer(it->get<int>());
+            // Read wide, so a huge number is refused rather than cut down into range.
+            if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 31 ||
+                (it->is_number_unsigned() && it->get<unsigned long long>() > 31))
+                fail(path, "layer: expected a whole number 0 to 31");
+            o->setLayer(static_cast<int>(it->get<long long>()));
         }
         if (auto it = n.find("active"); it != n.end()) {
             if (!it->is_boolean()) fail(path, "active: expected true or false");

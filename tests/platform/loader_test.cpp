@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace tg::test {
 namespace {
 
@@ -102,6 +105,26 @@ TEST_F(LoaderTest, BackgroundLoadHoldsWhileActivationIsNotAllowed) {
     EXPECT_EQ(engine.sceneName(), "Herd");
     EXPECT_TRUE(load->isDone());
     EXPECT_FLOAT_EQ(load->progress(), 1.f);
+}
+
+} // namespace
+} // namespace tg::test
+
+namespace tg::test {
+namespace {
+
+TEST(LoaderLayerTest, LayersOutsideTheRangeAreRefusedNotCutDown) {
+    Log::setEcho(false);
+    for (const char* layer : {"-1", "32", "4294967300", "18446744073709551615", "2.5", "\"4\""}) {
+        const std::string dir = testing::TempDir() + "/tg-layer";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/s.json") << R"({ "objects": [ { "name": "A", "layer": )" << layer << " } ] }";
+        Engine engine{EngineConfig{dir, {}, 1}};
+        Log::clear();
+        EXPECT_FALSE(engine.loadSceneNow("s")) << layer;
+        EXPECT_TRUE(Log::contains("layer: expected a whole number 0 to 31")) << layer;
+    }
+    Log::setEcho(true);
 }
 
 } // namespace
