@@ -23,6 +23,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--weapon", o.weapon, "With --mission: the weapon (1 to 4)")->check(CLI::Range(1, 4));
     app.add_flag("--bot", o.bot, "With --mission: the game plays the mission by itself");
     app.add_flag("--idle", o.idle, "With --mission: do nothing until the mission ends");
+    app.add_flag("--random", o.random, "With --mission or --soak: a player who does random things");
+    app.add_option("--soak", o.soak,
+                   "SECONDS: play missions one after another (--mission N: that one only) for SECONDS of game "
+                   "time with --bot, --random or --idle, checking every frame")
+        ->check(CLI::Range(0.0, 1e7));
     app.add_flag("--validate", o.validate, "Check every shipped scene and template, then quit");
     app.add_option("--width", o.width, "Window width")->check(CLI::Range(160, 16384));
     app.add_option("--height", o.height, "Window height")->check(CLI::Range(120, 16384));
@@ -52,14 +57,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
         }
         o.screenshotFile = shot[1];
     }
-    if ((o.bot || o.idle || o.weapon) && !o.mission) {
-        std::cerr << "--bot, --idle and --weapon go with --mission N\n";
+    if ((o.bot || o.idle || o.random || o.weapon) && !o.mission && o.soak < 0) {
+        std::cerr << "--bot, --idle, --random and --weapon go with --mission N or --soak SECONDS\n";
         return 2;
     }
-    if (o.bot && o.idle) {
-        std::cerr << "--bot and --idle cannot both be given\n";
+    if (int(o.bot) + int(o.idle) + int(o.random) > 1) {
+        std::cerr << "only one of --bot, --idle and --random can be given\n";
         return 2;
     }
+    if (o.soak >= 0 && !(o.bot || o.idle || o.random)) {
+        std::cerr << "--soak needs a player: --bot, --random or --idle\n";
+        return 2;
+    }
+    // Nobody watches a soak: it runs at the fixed frame time, as fast as it goes.
+    if (o.soak >= 0) o.headless = true;
     return std::nullopt;
 }
 

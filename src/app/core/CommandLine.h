@@ -18,6 +18,8 @@ struct Options {
     int weapon = 0;   // 0: keep the stored choice
     bool bot = false;
     bool idle = false;
+    bool random = false;  // the random player
+    float soak = -1.f;    // seconds of game time to soak for; below 0: no soak
     bool validate = false;
     int width = 1280;
     int height = 720;

@@ -2,6 +2,7 @@
 
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
+#include "app/core/RandomPlayer.h"
 #include "app/core/ScriptRunner.h"
 #include "app/core/Validator.h"
 #include "mission/LevelManager.h"
@@ -59,8 +60,9 @@ int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
     std::unique_ptr<MissionPlayer> player;
     if (o.bot) player = makeBotPlayer();
     else if (o.idle) player = makeIdlePlayer();
+    else if (o.random) player = makeRandomPlayer(o.seed);
     else player = std::make_unique<NobodyPlaying>();
-    const bool playing = o.bot || o.idle;
+    const bool playing = o.bot || o.idle || o.random;
     float limit = o.seconds >= 0 ? o.seconds : (playing ? 0.f : 10.f);
     if (limit <= 0.f && playing) {
         // Long enough for the briefing, the whole countdown and the end panels' delays.
@@ -92,6 +94,8 @@ int runHeadless(const Options& o) {
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, {}, std::cout);
         status = runner.runFile(o.script);
+    } else if (o.soak >= 0) {
+        status = runSoak(engine, o, dt);
     } else if (o.mission) {
         status = runMissionFromCommandLine(engine, o, dt);
     } else {
