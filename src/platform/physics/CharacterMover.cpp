@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrateIterations = 3;
+constexpr float kGatherSlack = 0.1f;  // pushes out of overlaps up to this far keep the gathered colliders
 constexpr float kTiny = 1e-6f;
 const Vec3 kUp(0.f, 1.f, 0.f);
 
@@ -139,11 +140,25 @@ public:
         std::vector<Collider*> touched;
     };
 
-    void depenetrate(Vec3& p) {
+    /// Pushes the capsule out of whatever moved into it; then gathers what the rest of the
+    /// move could meet (within `reach` of where it stands).
+    void depenetrate(Vec3& p, float reach) {
+        const Vec3 start = p;
+        gather(p, reach + kGatherSlack);
         for (int i = 0; i < kDepenetrateIterations; ++i) {
             placeSelf(p);
             Overlaps cb(&self_, me_, mask_);
-            world_.world.contactTest(&self_, cb);
+            if (nearAll_) {
+                world_.world.contactTest(&self_, cb);
+            } else {
+                btVector3 lo, hi;
+                self_.getCollisionShape()->getAabb(self_.getWorldTransform(), lo, hi);
+                for (int k = 0; k < nearCount_; ++k) {
+                    const btBroadphaseProxy* proxy = near_[k]->getBroadphaseHandle();
+                    if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+                        world_.world.contactPairTest(&self_, near_[k], cb);
+                }
+            }
             // Only the lower cap can be in the ground: whatever is above it stands higher still.
             for (int t = 0; t < terrainCount_; ++t) {
                 Vec3 push(0.f);
@@ -154,10 +169,11 @@ public:
                     cb.other = terrains_[t]->collider;
                 }
             }
-            if (!cb.other) return;
+            if (!cb.other) break;
             touch(touched, cb.other);
             p += cb.push * (cb.deepest + skin_ * 0.5f);
         }
+        if (glm::length(p - start) > kGatherSlack) gather(p, reach + kGatherSlack);
     }
 
     /// One go at the move: across (lifted by the step offset first when `lifted`), then down.
@@ -258,8 +274,22 @@ private:
         a.setOrigin(toBt(from - drop));
         b.setOrigin(toBt(to - drop));
         MoverSweep cb(a.getOrigin(), b.getOrigin(), &self_, me_, mask_);
-        if (footOnly) world_.world.convexSweepTest(&foot_, a, b, cb, 0.f);
-        else world_.world.convexSweepTest(&capsule_, a, b, cb, 0.f);
+        const btConvexShape* shape = footOnly ? static_cast<const btConvexShape*>(&foot_) : &capsule_;
+        if (nearAll_) {
+            world_.world.convexSweepTest(shape, a, b, cb, 0.f);
+        } else if (nearCount_ > 0) {
+            btVector3 lo0, hi0, lo1, hi1;
+            shape->getAabb(a, lo0, hi0);
+            shape->getAabb(b, lo1, hi1);
+            lo0.setMin(lo1);
+            hi0.setMax(hi1);
+            for (int k = 0; k < nearCount_ && cb.m_closestHitFraction > 0.f; ++k) {
+                btCollisionObject* o = near_[k];
+                const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(lo0, hi0, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0.f);
+            }
+        }
         SweepHit h;
         if (cb.hasHit()) {
             h.hit = true;
@@ -280,6 +310,30 @@ private:
             h.collider = terrains_[t]->collider;
         }
         return h;
+    }
+
+    /// What a move could meet but the terrain: the solid colliders whose boxes come within
+    /// `reach` of the capsule standing at `p`. Each sweep then tests those few instead of
+    /// walking the world's whole broadphase again (too many of them: back to the world's own
+    /// queries for this move).
+    void gather(const Vec3& p, float reach) {
+        placeSelf(p);
+        btVector3 lo, hi;
+        self_.getCollisionShape()->getAabb(self_.getWorldTransform(), lo, hi);
+        const btVector3 r(reach, reach, reach);
+        struct Near : btBroadphaseAabbCallback {
+            Walker& w;
+            explicit Near(Walker& walker) : w(walker) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (isTerrain(proxy) || !blocks(proxy, &w.self_, w.me_, w.mask_)) return true;
+                if (w.nearCount_ == kMaxNear) w.nearAll_ = true;
+                else w.near_[w.nearCount_++] = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                return true;
+            }
+        } near(*this);
+        nearCount_ = 0;
+        nearAll_ = false;
+        world_.world.getBroadphase()->aabbTest(lo - r, hi + r, near);
     }
 
     static detail::HeightfieldView groundOf(const detail::ColliderSlot& t) {
@@ -335,6 +389,10 @@ private:
     static constexpr int kMaxTerrains = 4;
     detail::ColliderSlot* terrains_[kMaxTerrains] = {};
     int terrainCount_ = 0;
+    static constexpr int kMaxNear = 64;
+    btCollisionObject* near_[kMaxNear] = {};
+    int nearCount_ = 0;
+    bool nearAll_ = true;  // until gathered, every sweep asks the world
 };
 
 } // namespace
@@ -397,7 +455,11 @@ void CharacterMover::move(const Vec3& motion) {
     shapePose(o.position(), o.rotation(), Vec3(1.f), startPos, startRot);
     Walker w(world, *this, *s->object, r, h);
     Vec3 p = startPos;
-    w.depenetrate(p);
+    // Everything a move can reach: across, up by a step and back down, up or down by the
+    // vertical motion and, grounded, the snap of a step below.
+    const float reach = glm::length(Vec3(motion.x, 0.f, motion.z)) + 2.f * std::fabs(motion.y) +
+                        3.f * std::max(0.f, stepOffset) + 4.f * std::max(0.001f, skinWidth);
+    w.depenetrate(p, reach);
     Walker::Outcome out = w.walk(p, Vec3(motion.x, 0.f, motion.z), motion.y, grounded_);
     for (Collider* c : out.touched) Walker::touch(w.touched, c);
 

@@ -4,19 +4,14 @@
 // is, how high and low it gets under a box, where a sphere moving along a line first touches
 // it, and how deep a sphere is in it. The character mover asks these of its foot (see
 // CharacterMover.cpp) and trigger zones resting on or hanging over the ground ask the
-// first three (see registerTerrainTriggerAlgorithms).
+// first three (see TriggerContacts.h).
 //
 // The triangles are exactly Bullet's: two per cell, split along the diagonal from sample
 // (x + 1, z) to (x, z + 1), at the heights the terrain collider handed Bullet.
 
 #include "platform/Math.h"
 
-#include <memory>
 #include <vector>
-
-class btCollisionAlgorithmCreateFunc;
-class btCollisionDispatcher;
-class btCollisionConfiguration;
 
 namespace tg::detail {
 
@@ -71,13 +66,5 @@ private:
     float extentX_;
     float extentZ_;
 };
-
-/// Gives Bullet a cheaper test for trigger boxes, spheres and capsules against terrain: the
-/// trigger only needs to know whether it touches the ground, which the height grid answers
-/// for the usual cases (resting on the ground, hanging above it, buried in it); the rest, and
-/// every solid shape, still goes through Bullet's own test. `keep` owns the functions for as
-/// long as the dispatcher uses them.
-void registerTerrainTriggerAlgorithms(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
-                                      std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep);
 
 } // namespace tg::detail

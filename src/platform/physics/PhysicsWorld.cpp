@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/TriggerContacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
       filter(std::make_unique<PairFilter>()) {
     world.setGravity(toBt(gravity));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    detail::registerTerrainTriggerAlgorithms(dispatcher, config, algorithms);
+    detail::registerTriggerAlgorithms(dispatcher, config, algorithms);
     layerMasks.fill(kAllLayers);
 }
 
