@@ -37,6 +37,13 @@ bool isTrigger(const btCollisionObjectWrapper& w) {
 
 // ---- a box, sphere or capsule against terrain ------------------------------------------------
 
+/// Upright and turned about the vertical by a whole number of quarter turns.
+bool uprightSquare(const btMatrix3x3& b) {
+    constexpr float kSquare = 1.f - 1e-5f;
+    return std::fabs(static_cast<float>(b[1][1])) > kSquare &&
+           (std::fabs(static_cast<float>(b[0][0])) > kSquare || std::fabs(static_cast<float>(b[0][2])) > kSquare);
+}
+
 Touch shapeOnGround(const btCollisionObjectWrapper& shapeW, const btCollisionObjectWrapper& groundW, Guess& g) {
     const ProxyInfo* groundInfo = infoOf(groundW.getCollisionObject());
     const HeightGrid* grid = groundInfo && groundInfo->collider ? groundInfo->collider->grid : nullptr;
@@ -77,6 +84,24 @@ Touch shapeOnGround(const btCollisionObjectWrapper& shapeW, const btCollisionObj
     float groundLo = 0.f, groundHi = 0.f;
     if (!ground.rangeUnder(lo.x(), lo.z(), hi.x(), hi.z(), groundLo, groundHi)) return Touch::Apart;
     if (lo.y() > groundHi || hi.y() < groundLo) return Touch::Apart;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && uprightSquare(t.getBasis())) {
+        // A box standing square to the grid (a zone resting on the ground, a gate's trigger):
+        // its flat faces span the inner rectangle over its whole height, so ground anywhere
+        // under that rectangle within that height touches it.
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        const btVector3& inner = box->getHalfExtentsWithoutMargin();
+        const float halfY = static_cast<float>(box->getHalfExtentsWithMargin().y());
+        const bool turned = std::fabs(static_cast<float>(t.getBasis()[0][2])) > 0.5f;  // a quarter turn swaps x and z
+        const float hx = static_cast<float>(turned ? inner.z() : inner.x());
+        const float hz = static_cast<float>(turned ? inner.x() : inner.z());
+        float innerLo = 0.f, innerHi = 0.f;
+        if (ground.rangeUnder(c.x() - hx, c.z() - hz, c.x() + hx, c.z() + hz, innerLo, innerHi) &&
+            innerHi >= c.y() - halfY && innerLo <= c.y() + halfY) {
+            g.point = btVector3(c.x(), std::clamp(innerLo, c.y() - halfY, c.y() + halfY), c.z());
+            g.depth = 0.f;
+            return Touch::Touching;
+        }
+    }
     return Touch::Unsure;
 }
 
