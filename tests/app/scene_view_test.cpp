@@ -271,5 +271,35 @@ TEST_F(SceneViewTest, TheGroundMeshIsTheGroundBulletsHit) {
     }
 }
 
+TEST_F(SceneViewTest, GroundPiecesCoverTheGridAndCoarseOnesKeepToItsSamples) {
+    SceneObject* ground = engine.createObject("Ground");
+    Terrain* t = ground->add<Terrain>();
+    t->resolution = 41;  // 40 cells: pieces of 16, 16 and 8
+    t->size = {80, 10, 80};
+    t->featureSize = 10;
+    t->generate();
+    const TerrainColors colors = terrainColorsFor(*t);
+    const auto fine = terrainPieces(*t, colors, 16, 1);
+    ASSERT_EQ(fine.size(), 9u);
+    std::size_t triangles = 0;
+    for (const TerrainPiece& p : fine) triangles += p.mesh.triangleCount();
+    EXPECT_EQ(triangles, terrainMesh(*t, colors).triangleCount());  // no skirts near the eye, no gaps
+    for (int stride : {2, 4}) {
+        const auto coarse = terrainPieces(*t, colors, 16, stride);
+        ASSERT_EQ(coarse.size(), fine.size());
+        for (std::size_t i = 0; i < coarse.size(); ++i) {
+            EXPECT_GT(coarse[i].mesh.triangleCount(), 0u);
+            EXPECT_LT(coarse[i].mesh.triangleCount(), fine[i].mesh.triangleCount());
+            // Every vertex on the surface is a grid sample at its own height; the rest hang below.
+            for (const Vertex& v : coarse[i].mesh.vertices) {
+                const int gx = int(std::lround(v.position.x / t->cellSizeX()));
+                const int gz = int(std::lround(v.position.z / t->cellSizeZ()));
+                EXPECT_LE(v.position.y, t->sample(gx, gz) + 1e-4f);
+            }
+            EXPECT_LT(coarse[i].min.y, fine[i].min.y);  // the skirt reaches below the ground
+        }
+    }
+}
+
 } // namespace
 } // namespace tg::test

@@ -219,39 +219,46 @@ TerrainColors terrainColorsFor(const Terrain& t) {
     return c;
 }
 
-Mesh terrainMesh(const Terrain& t, const TerrainColors& colors) {
-    Mesh m;
-    const int n = t.samplesPerSide();
-    if (n < 2) return m;
+namespace {
+
+/// The vertex of grid sample (x, z): position in the terrain object's space, normal from the
+/// neighbouring samples, colour by height, slope and water.
+Vertex groundVertex(const Terrain& t, const TerrainColors& colors, int x, int z) {
     const float dx = t.cellSizeX(), dz = t.cellSizeZ();
     const float baseY = t.object().position().y;
-    const float water = t.waterLevel - baseY;  // heights here are above the object
     const bool hasWater = t.waterLevel > -999.f;
+    const float water = t.waterLevel - baseY;  // heights here are above the object
     const Vec4 sand{0.62f, 0.57f, 0.42f, 1.f}, mud{0.3f, 0.27f, 0.2f, 1.f};
-    m.vertices.reserve(std::size_t(n) * std::size_t(n));
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            const float y = t.sample(x, z);
-            const Vec3 normal = glm::normalize(
-                Vec3((t.sample(x - 1, z) - t.sample(x + 1, z)) / (2.f * dx), 1.f, (t.sample(x, z - 1) - t.sample(x, z + 1)) / (2.f * dz)));
-            const float worldY = y + baseY;
-            Vec4 col = glm::mix(colors.low, colors.high, ramp(worldY, colors.highFrom, colors.highTo));
-            col = glm::mix(col, colors.steep, ramp(1.f - normal.y, colors.steepFrom, colors.steepTo));
-            col = glm::mix(col, colors.snow, ramp(worldY, colors.snowFrom, colors.snowTo) * normal.y);
-            if (hasWater) {
-                col = glm::mix(col, sand, 1.f - ramp(y, water + 0.6f, water + 2.2f));
-                col = glm::mix(col, mud, 1.f - ramp(y, water - 1.5f, water + 0.2f));
-            }
-            // Patches as wide as several cells, then a speckle per sample.
-            const float patch = 0.5f * (hash01(x / 5, z / 5, 3) + hash01(x / 3, z / 3, 5));
-            col = shade(col, 0.9f + 0.2f * patch + colors.speckle * (2.f * hash01(x, z, 7) - 1.f));
-            m.vertices.push_back({Vec3(float(x) * dx, y, float(z) * dz), normal, col});
-        }
-    m.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6);
-    const auto row = std::uint32_t(n);
-    for (int z = 0; z + 1 < n; ++z)
-        for (int x = 0; x + 1 < n; ++x) {
-            const std::uint32_t a = std::uint32_t(z) * row + std::uint32_t(x);  // (x, z)
+    const float y = t.sample(x, z);
+    const Vec3 normal = glm::normalize(Vec3((t.sample(x - 1, z) - t.sample(x + 1, z)) / (2.f * dx), 1.f,
+                                            (t.sample(x, z - 1) - t.sample(x, z + 1)) / (2.f * dz)));
+    const float worldY = y + baseY;
+    Vec4 col = glm::mix(colors.low, colors.high, ramp(worldY, colors.highFrom, colors.highTo));
+    col = glm::mix(col, colors.steep, ramp(1.f - normal.y, colors.steepFrom, colors.steepTo));
+    col = glm::mix(col, colors.snow, ramp(worldY, colors.snowFrom, colors.snowTo) * normal.y);
+    if (hasWater) {
+        col = glm::mix(col, sand, 1.f - ramp(y, water + 0.6f, water + 2.2f));
+        col = glm::mix(col, mud, 1.f - ramp(y, water - 1.5f, water + 0.2f));
+    }
+    // Patches as wide as several cells, then a speckle per sample.
+    const float patch = 0.5f * (hash01(x / 5, z / 5, 3) + hash01(x / 3, z / 3, 5));
+    col = shade(col, 0.9f + 0.2f * patch + colors.speckle * (2.f * hash01(x, z, 7) - 1.f));
+    return {Vec3(float(x) * dx, y, float(z) * dz), normal, col};
+}
+
+/// The cells [x0, x1) x [z0, z1) at every `stride`-th sample. Each cell is split along the
+/// diagonal from sample (x + 1, z) to (x, z + 1), as collision splits it.
+Mesh groundPatch(const Terrain& t, const TerrainColors& colors, int x0, int z0, int x1, int z1, int stride) {
+    Mesh m;
+    const int nx = (x1 - x0) / stride + 1, nz = (z1 - z0) / stride + 1;
+    m.vertices.reserve(std::size_t(nx) * std::size_t(nz));
+    for (int j = 0; j < nz; ++j)
+        for (int i = 0; i < nx; ++i) m.vertices.push_back(groundVertex(t, colors, x0 + i * stride, z0 + j * stride));
+    m.indices.reserve(std::size_t(nx - 1) * std::size_t(nz - 1) * 6);
+    const auto row = std::uint32_t(nx);
+    for (int j = 0; j + 1 < nz; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const std::uint32_t a = std::uint32_t(j) * row + std::uint32_t(i);  // (x, z)
             const std::uint32_t b = a + 1;                                      // (x + 1, z)
             const std::uint32_t c = a + row;                                    // (x, z + 1)
             const std::uint32_t d = c + 1;                                      // (x + 1, z + 1)
@@ -259,6 +266,61 @@ Mesh terrainMesh(const Terrain& t, const TerrainColors& colors) {
             m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
     return m;
+}
+
+} // namespace
+
+Mesh terrainMesh(const Terrain& t, const TerrainColors& colors) {
+    const int n = t.samplesPerSide();
+    if (n < 2) return {};
+    return groundPatch(t, colors, 0, 0, n - 1, n - 1, 1);
+}
+
+std::vector<TerrainPiece> terrainPieces(const Terrain& t, const TerrainColors& colors, int cells, int stride) {
+    std::vector<TerrainPiece> pieces;
+    const int n = t.samplesPerSide();
+    if (n < 2) return pieces;
+    cells = std::max(cells, 1);
+    stride = std::clamp(stride, 1, cells);
+    const float skirt = std::max(1.f, 0.5f * float(stride) * std::max(t.cellSizeX(), t.cellSizeZ()));
+    for (int z0 = 0; z0 < n - 1; z0 += cells)
+        for (int x0 = 0; x0 < n - 1; x0 += cells) {
+            const int x1 = std::min(x0 + cells, n - 1), z1 = std::min(z0 + cells, n - 1);
+            // A piece narrower than the stride (the grid's last strip) keeps every sample.
+            const int s = ((x1 - x0) % stride == 0 && (z1 - z0) % stride == 0) ? stride : 1;
+            TerrainPiece p;
+            p.mesh = groundPatch(t, colors, x0, z0, x1, z1, s);
+            // A coarse piece has a skirt hanging from its edges, so no gap shows where it meets a
+            // finer one. Fine pieces go without: they are the near ones, and a skirt close to
+            // the eye covers much of the screen for the rasteriser to throw away.
+            if (s == 1) {
+                const Mesh::Bounds b = p.mesh.bounds();
+                p.min = b.min;
+                p.max = b.max;
+                pieces.push_back(std::move(p));
+                continue;
+            }
+            const int nx = (x1 - x0) / s + 1, nz = (z1 - z0) / s + 1;
+            std::vector<std::uint32_t> edge;
+            for (int i = 0; i < nx - 1; ++i) edge.push_back(std::uint32_t(i));
+            for (int j = 0; j < nz - 1; ++j) edge.push_back(std::uint32_t(j * nx + nx - 1));
+            for (int i = nx - 1; i > 0; --i) edge.push_back(std::uint32_t((nz - 1) * nx + i));
+            for (int j = nz - 1; j > 0; --j) edge.push_back(std::uint32_t(j * nx));
+            const Mesh top = p.mesh;
+            for (std::size_t k = 0; k < edge.size(); ++k) {
+                const Vertex& a = top.vertices[edge[k]];
+                const Vertex& b = top.vertices[edge[(k + 1) % edge.size()]];
+                const Vec3 down(0, -skirt, 0);
+                // Seen from either side: a seam is looked through from both pieces' sides.
+                p.mesh.addQuad(a.position, a.position + down, b.position + down, b.position, a.color);
+                p.mesh.addQuad(a.position, b.position, b.position + down, a.position + down, a.color);
+            }
+            const Mesh::Bounds b = p.mesh.bounds();
+            p.min = b.min;
+            p.max = b.max;
+            pieces.push_back(std::move(p));
+        }
+    return pieces;
 }
 
 } // namespace tg

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tg {
 
@@ -25,6 +26,17 @@ TerrainColors terrainColorsFor(const Terrain& terrain);
 /// Each cell is split along the diagonal from sample (x + 1, z) to (x, z + 1), as collision
 /// splits it, so a bullet hits exactly the ground that is seen.
 Mesh terrainMesh(const Terrain& terrain, const TerrainColors& colors);
+
+/// A square piece of the ground, in the terrain object's space, with the box around it.
+struct TerrainPiece {
+    Mesh mesh;
+    Vec3 min{0, 0, 0}, max{0, 0, 0};
+};
+/// The ground in square pieces of `cells` cells (fewer along the far edges), each at every
+/// `stride`-th sample: pieces are culled to the view and far ones drawn coarser. Coarse
+/// pieces (stride above 1) have a skirt hanging from their edges that hides the seams where
+/// the detail changes.
+std::vector<TerrainPiece> terrainPieces(const Terrain& terrain, const TerrainColors& colors, int cells, int stride);
 
 /// Meshes by key, each built once, on first use; `Stored` is what a mesh is kept as (a GPU
 /// mesh in the renderer).

@@ -21,6 +21,13 @@ float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+/// Cells along a side of one piece of ground.
+constexpr int kTerrainPieceCells = 32;
+/// Ground nearer than this (metres, shrunk by the zoom) keeps every sample; nearer than the
+/// next, every second.
+constexpr float kFullDetailWithin = 180.f;
+constexpr float kHalfDetailWithin = 420.f;
+
 /// The shot's kick: sharp, gone within a few tenths of a second.
 float kickAt(double sinceShot) { return sinceShot < 0 || sinceShot > 0.6 ? 0.f : float(std::exp(-sinceShot * 12.0)); }
 
@@ -32,7 +39,7 @@ Renderer::~Renderer() {
 
 bool Renderer::init() {
     if (!world_.build("world", shaders::kWorldVertex, shaders::kWorldFragment)) return false;
-    if (!sky_.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment)) return false;
+    if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyRayFragment)) return false;
     if (!post_.build("post", shaders::kFullscreenVertex, shaders::kPostFragment)) return false;
     if (!ui_.init()) return false;
     loc_ = {world_.location("uModel"), world_.location("uNormalMatrix"), world_.location("uTint"),
@@ -104,37 +111,67 @@ void Renderer::drawMesh(const CachedMesh& m, const Mat4& world, const Vec4& tint
     ++stats_.drawCalls;
 }
 
-void Renderer::drawSky(const WorldView&, const Look& look, const Mat4& vp) {
-    glDisable(GL_DEPTH_TEST);
+void Renderer::drawSky(const WorldView& v, const Look& look, const Mat4& vp) {
+    // Last of the opaque world, on the far plane: only the pixels left uncovered are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.use();
     sky_.set("uInverseViewProjection", glm::inverse(vp));
+    sky_.set("uCameraPosition", v.eye);
     sky_.set("uZenithColor", look.zenith);
     sky_.set("uHorizonColor", look.horizon);
-    sky_.set("uSunDirection", glm::normalize(view_.sunDirection));
+    sky_.set("uSunDirection", glm::normalize(v.sunDirection));
     sky_.set("uSunColor", look.sunColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
 }
 
-void Renderer::drawTerrains(const WorldView& v) {
+void Renderer::drawTerrains(const WorldView& v, const Frustum& frustum) {
     for (auto& [id, entry] : terrains_) entry.seen = false;
+    // Detail falls off with how large the ground looks: its distance, shrunk by the zoom.
+    const float zoom = std::clamp(v.fieldOfView / 60.f, 0.05f, 2.f);
     for (const TerrainDraw& t : v.terrains) {
         const Terrain& terrain = *t.terrain;
         auto [it, fresh] = terrains_.try_emplace(terrain.object().id());
         TerrainEntry& e = it->second;
         if (fresh || e.revision != terrain.revision()) {
-            e.mesh = upload(terrainMesh(terrain, terrainColorsFor(terrain)));
+            const TerrainColors colors = terrainColorsFor(terrain);
+            e.pieces.clear();
+            for (int level = 0; level < 3; ++level) {
+                std::vector<TerrainPiece> pieces = terrainPieces(terrain, colors, kTerrainPieceCells, 1 << level);
+                if (e.pieces.size() < pieces.size()) e.pieces.resize(pieces.size());
+                for (std::size_t i = 0; i < pieces.size(); ++i) {
+                    e.pieces[i].detail[std::size_t(level)] = upload(pieces[i].mesh);
+                    if (level == 0) {
+                        e.pieces[i].min = pieces[i].min;
+                        e.pieces[i].max = pieces[i].max;
+                    }
+                }
+            }
             e.revision = terrain.revision();
             ++stats_.meshBuilds;
         }
         e.seen = true;
-        drawMesh(e.mesh, glm::translate(Mat4(1.f), t.origin), Vec4(1.f), 0.f, 0.f);
+        const Mat4 at = glm::translate(Mat4(1.f), t.origin);
+        for (const TerrainPieceGpu& p : e.pieces) {
+            const Vec3 lo = p.min + t.origin, hi = p.max + t.origin;
+            const Vec3 centre = (lo + hi) * 0.5f;
+            if (!frustum.sphereVisible(centre, glm::length(hi - lo) * 0.5f)) continue;
+            const float distance = glm::length(glm::max(glm::max(lo - v.eye, v.eye - hi), Vec3(0))) * zoom;
+            const std::size_t level = distance < kFullDetailWithin ? 0 : distance < kHalfDetailWithin ? 1 : 2;
+            drawMesh(p.detail[level], at, Vec4(1.f), 0.f, 0.f);
+            ++stats_.groundPieces;
+        }
     }
-    // A terrain that left the scene takes its mesh with it.
+    // A terrain that left the scene takes its meshes with it.
     std::erase_if(terrains_, [](const auto& kv) { return !kv.second.seen; });
 }
 
@@ -289,7 +326,8 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         for (Vec4& p : frustum.planes) p /= std::max(glm::length(Vec3(p)), 1e-6f);
         const float pixelsAtOne = float(height) * 0.5f / std::tan(glm::radians(view_.fieldOfView) * 0.5f);
 
-        drawSky(view_, look, vp);
+        // The world is opaque: its alpha carries warmth for the infrared pass, not coverage.
+        glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
@@ -297,8 +335,10 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         // The view mirrors the engine's axes into OpenGL's: fronts arrive wound clockwise.
         glFrontFace(GL_CW);
         setWorldUniforms(view_, look, vp);
-        drawTerrains(view_);
+        drawTerrains(view_, frustum);
         drawModels(view_, frustum, pixelsAtOne);
+        drawSky(view_, look, vp);
+        setWorldUniforms(view_, look, vp);
         drawWater(view_, look, vp);
         drawInHand(view_, look);
         glFrontFace(GL_CCW);

@@ -36,6 +36,7 @@ struct RenderStats {
     int drawCalls = 0;
     int modelsDrawn = 0;
     int modelsCulled = 0;
+    int groundPieces = 0;  // pieces of terrain drawn
     std::size_t meshBuilds = 0;
 };
 
@@ -61,9 +62,14 @@ private:
         Vec3 centre{0, 0, 0};
         float radius = 0.f;
     };
+    /// A piece of a terrain at three levels of detail (every sample, every 2nd, every 4th).
+    struct TerrainPieceGpu {
+        std::array<CachedMesh, 3> detail;
+        Vec3 min{0, 0, 0}, max{0, 0, 0};
+    };
     struct TerrainEntry {
         std::uint64_t revision = 0;
-        CachedMesh mesh;
+        std::vector<TerrainPieceGpu> pieces;
         bool seen = false;
     };
     struct Frustum {
@@ -82,7 +88,7 @@ private:
     void setWorldUniforms(const WorldView& view, const Look& look, const Mat4& viewProjection);
     void drawMesh(const CachedMesh& m, const Mat4& world, const Vec4& tint, float heat, float emission);
     void drawSky(const WorldView& view, const Look& look, const Mat4& viewProjection);
-    void drawTerrains(const WorldView& view);
+    void drawTerrains(const WorldView& view, const Frustum& frustum);
     void drawWater(const WorldView& view, const Look& look, const Mat4& viewProjection);
     void drawModels(const WorldView& view, const Frustum& frustum, float pixelsPerUnitAtOne);
     void drawInHand(const WorldView& view, const Look& look);

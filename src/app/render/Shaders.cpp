@@ -81,6 +81,43 @@ void main() {
 }
 )";
 
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+// Powers by repeated squaring: the sun's disc (x^512) and glow (x^12) without pow().
+const char* const kSkyRayFragment = R"(
+in vec3 vRay;
+uniform vec3 uZenithColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(vRay);
+    float up = max(dir.y, 0.0);
+    vec3 sky = mix(uHorizonColor, uZenithColor, sqrt(up));
+    float s = max(dot(dir, uSunDirection), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    float disc = s8 * s8;  // s^16, then squared five times: s^512
+    disc *= disc;
+    disc *= disc;
+    disc *= disc;
+    disc *= disc;
+    disc *= disc;
+    sky += uSunColor * (disc * 2.0 + s8 * s4 * 0.15);
+    fragColor = vec4(sky, 0.0);
+}
+)";
+
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
