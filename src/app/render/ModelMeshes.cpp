@@ -118,7 +118,7 @@ Mesh rifle(int variant, const Vec4& color) {
     m.append(Mesh::cylinder(tube, length, 12, dark), at({0, 0.062f, -0.05f}) * along);
     m.append(Mesh::cone(tube * 1.35f, 0.035f, 12, dark, tube), at({0, 0.062f, -0.075f}) * along);
     m.append(Mesh::cone(tube, 0.045f, 12, dark, tube * 1.6f), at({0, 0.062f, -0.05f + length}) * along);
-    m.append(Mesh::cylinder(tube * 0.55f, 0.03f, 8, metal),
+    m.append(Mesh::cylinder(tube * 0.5f, 0.014f, 8, metal),
              at({0, 0.062f + tube, 0.05f}));  // the turret on top
     m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.0f}));
     m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.12f}));

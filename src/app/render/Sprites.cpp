@@ -117,13 +117,19 @@ Picture padlock(int size, bool open) {
     return c.p;
 }
 
-/// Clear in the middle, the colour gathering toward the edges (a flash of pain).
+/// Clear in the middle, blood red gathering toward the edges (a flash of pain). Red of its
+/// own: the game tints it only to fade it.
 Picture vignette(int size) {
     Canvas c(size, size);
     c.shade([&](float u, float v) {
         const float r = std::hypot(u * 0.92f, v);
         return std::pair{1.f, smooth(0.45f, 1.35f, r)};
     });
+    for (std::size_t i = 0; i < c.p.rgba.size(); i += 4) {
+        c.p.rgba[i] = 190;
+        c.p.rgba[i + 1] = 14;
+        c.p.rgba[i + 2] = 8;
+    }
     return c.p;
 }
 
