@@ -179,7 +179,7 @@ void Enemy::think() {
 bool Enemy::lineOfFireMeetsPlayer() const {
     SceneObject* muzzle = muzzlePoint.get();
     if (!muzzle || !(bulletRange > 0.f)) return false;
-    std::vector<RayHit> hits;
+    static std::vector<RayHit> hits;  // kept with its room: every shooter looks every frame
     engine().physics().raycastAll(muzzle->position(), muzzle->forward(), bulletRange, hits);
     const RayHit* nearest = nullptr;
     for (const RayHit& h : hits) {

@@ -56,7 +56,8 @@ bool groundChecking(const SceneObject& self, const CharacterMover* mover, float 
     Engine* engine = self.engine();
     if (!engine) return false;
     // The probe starts inside the body; its own shapes (capsule, hit zones) are not ground.
-    std::vector<RayHit> hits;
+    // Every animal probes every frame: one list, kept with its room, serves them all.
+    static std::vector<RayHit> hits;
     engine->physics().raycastAll(body->bounds().center(), Vec3(0, -1, 0), distanceToGround + kProbeMargin, hits);
     for (const RayHit& h : hits)
         if (!partOf(h.object, self)) return true;

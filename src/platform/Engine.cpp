@@ -369,18 +369,22 @@ void Engine::runTimers() {
     const double now = time_.time;
     dueScratch_.clear();
     for (const auto& t : timed_)
-        if (t.due <= now + 1e-9) dueScratch_.push_back(t);
+        if (t.due <= now + 1e-9) dueScratch_.push_back({t.due, t.seq});
     if (dueScratch_.empty()) return;
-    std::stable_sort(dueScratch_.begin(), dueScratch_.end(),
-                     [](const TimedCall& a, const TimedCall& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+    // Sequence numbers are unique, so this order is total and a plain sort keeps it.
+    std::sort(dueScratch_.begin(), dueScratch_.end(),
+              [](const DueCall& a, const DueCall& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
     for (const auto& d : dueScratch_) {
         auto it = std::find_if(timed_.begin(), timed_.end(), [&](const TimedCall& t) { return t.seq == d.seq; });
         if (it == timed_.end()) continue;  // cancelled by an earlier call of this frame
+        // Copied before the call: it may add timed calls and move the list. The kept string
+        // has room for any name seen so far, so this copy makes nothing new.
+        callOp_ = it->op;
+        auto target = it->target.lock();
         if (it->repeat < 0.f) timed_.erase(it);
         else it->due = it->repeat > 0.f ? it->due + it->repeat : now + 1e-6;
-        auto target = d.target.lock();
         if (!target || target->destroyed()) continue;
-        target->call(d.op);
+        target->call(callOp_);
     }
     timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.target.expired(); }),
                  timed_.end());
@@ -553,9 +557,13 @@ void Engine::runFrame(float unscaledDeltaTime) {
 
     advanceLoads();
     {
-        auto actions = std::move(input_.uiActions);
-        input_.uiActions.clear();
+        // Swapped out, so an action that adds actions adds them to the next frame's input.
+        std::vector<std::function<void()>> actions;
+        actions.swap(uiActionScratch_);
+        actions.swap(input_.uiActions);
         for (auto& a : actions) a();
+        actions.clear();
+        uiActionScratch_.swap(actions);
     }
     runStarts();
     runPhysics();

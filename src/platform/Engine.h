@@ -23,6 +23,7 @@
 #include "platform/Time.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,8 +191,14 @@ private:
     std::map<std::string, std::shared_ptr<SceneObject>> templates_;
     std::vector<Component*> live_;
     bool liveDirty_ = false;
+    struct DueCall {
+        double due;
+        std::uint64_t seq;
+    };
     std::vector<TimedCall> timed_;
-    std::vector<TimedCall> dueScratch_;
+    std::vector<DueCall> dueScratch_;
+    std::string callOp_;
+    std::vector<std::function<void()>> uiActionScratch_;
     std::uint64_t timedSeq_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<std::weak_ptr<SceneObject>> destroyQueue_;

@@ -107,6 +107,30 @@ private:
     std::uint32_t mask_;
 };
 
+/// The colliders a move touched, each once, in the order it touched them. Moves touch a
+/// handful, so they live in place; a move that touches more spills into the heap.
+template <class T>
+class TouchList {
+public:
+    void add(const T& c) {
+        for (std::size_t i = 0; i < size(); ++i)
+            if ((*this)[i] == c) return;
+        push(c);
+    }
+    void push(const T& c) {
+        if (count_ < kInPlace) inPlace_[count_++] = c;
+        else more_.push_back(c);
+    }
+    std::size_t size() const { return count_ + more_.size(); }
+    const T& operator[](std::size_t i) const { return i < count_ ? inPlace_[i] : more_[i - count_]; }
+
+private:
+    static constexpr std::size_t kInPlace = 16;
+    T inPlace_[kInPlace]{};
+    std::size_t count_ = 0;
+    std::vector<T> more_;
+};
+
 struct SweepHit {
     bool hit = false;
     float distance = 0.f;
@@ -137,7 +161,7 @@ public:
         bool grounded = false;
         bool blockedBySteep = false;    // a wall or too steep a slope held the move back
         bool steppedOntoSteep = false;  // lifted over something only to land on steep ground
-        std::vector<Collider*> touched;
+        TouchList<Collider*> touched;
     };
 
     /// Pushes the capsule out of whatever moved into it; then gathers what the rest of the
@@ -226,8 +250,8 @@ public:
         return out;
     }
 
-    static void touch(std::vector<Collider*>& list, Collider* c) {
-        if (c && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+    static void touch(TouchList<Collider*>& list, Collider* c) {
+        if (c) list.add(c);
     }
 
     void placeSelf(const Vec3& p) {
@@ -237,7 +261,7 @@ public:
         self_.setWorldTransform(t);
     }
 
-    std::vector<Collider*> touched;
+    TouchList<Collider*> touched;
 
 private:
     bool walkable(const Vec3& n) const { return n.y >= cosLimit_; }
@@ -461,7 +485,7 @@ void CharacterMover::move(const Vec3& motion) {
                         3.f * std::max(0.f, stepOffset) + 4.f * std::max(0.001f, skinWidth);
     w.depenetrate(p, reach);
     Walker::Outcome out = w.walk(p, Vec3(motion.x, 0.f, motion.z), motion.y, grounded_);
-    for (Collider* c : out.touched) Walker::touch(w.touched, c);
+    for (std::size_t i = 0; i < out.touched.size(); ++i) Walker::touch(w.touched, out.touched[i]);
 
     grounded_ = out.grounded;
     const float dt = engine().time().deltaTime;
@@ -473,10 +497,10 @@ void CharacterMover::move(const Vec3& motion) {
     s->rotation = o.rotation();
     s->stamp = o.transformStamp();
 
-    std::vector<Ref<Collider>> bumped;
-    bumped.reserve(w.touched.size());
-    for (Collider* c : w.touched) bumped.emplace_back(c);
-    for (const Ref<Collider>& c : bumped) detail::notifyObject(o, c, &Component::onMoverBump);
+    // Held by reference while the notices run: a bump handler may destroy what was bumped.
+    TouchList<Ref<Collider>> bumped;
+    for (std::size_t i = 0; i < w.touched.size(); ++i) bumped.push(Ref<Collider>(w.touched[i]));
+    for (std::size_t i = 0; i < bumped.size(); ++i) detail::notifyObject(o, bumped[i], &Component::onMoverBump);
 }
 
 } // namespace tg

@@ -101,6 +101,17 @@ struct PairRecord {
     bool announced = false;  // its enter went out, so an exit is owed when it ends
 };
 
+/// Pairs by key, in key order (kept sorted, so a step's lists are merged, not looked up).
+using PairList = std::vector<std::pair<PairKey, PairRecord>>;
+
+/// A pair as the contact scan finds it, before it is sorted and told apart from the others.
+struct FoundPair {
+    PairKey key;
+    Collider* a;  // the lower serial
+    Collider* b;
+    bool trigger;
+};
+
 /// A trigger exit owed to the next step because a collider left the world while inside.
 struct PendingExit {
     // The leaver, its object and that object's parents stay readable until the notice is out,
@@ -143,8 +154,12 @@ struct PhysicsWorld::Impl {
     std::uint64_t syncedFrame = ~std::uint64_t{0};
     std::uint64_t syncedStep = ~std::uint64_t{0};
 
-    std::map<detail::PairKey, detail::PairRecord> overlaps;
-    std::map<detail::PairKey, detail::PairRecord> contacts;
+    detail::PairList overlaps;
+    detail::PairList contacts;
+    // Kept between steps so their room is reused: a step makes nothing new for pairs that stay.
+    std::vector<detail::FoundPair> foundScratch;
+    detail::PairList overlapsScratch;
+    detail::PairList contactsScratch;
     std::vector<detail::PendingExit> pendingExits;
     bool complainedZeroRay = false;
 
@@ -163,10 +178,8 @@ struct PhysicsWorld::Impl {
     void syncCollider(detail::ColliderSlot& s);
     void syncBody(detail::BodySlot& b, float dt);
     void writeBack();
-    void collectPairs(std::map<detail::PairKey, detail::PairRecord>& nowOverlaps,
-                      std::map<detail::PairKey, detail::PairRecord>& nowContacts);
-    void raiseNotices(std::map<detail::PairKey, detail::PairRecord>& nowOverlaps,
-                      std::map<detail::PairKey, detail::PairRecord>& nowContacts);
+    void collectPairs(detail::PairList& nowOverlaps, detail::PairList& nowContacts);
+    void raiseNotices(detail::PairList& nowOverlaps, detail::PairList& nowContacts);
     void dropPairsOf(detail::ColliderSlot& s);
 
     std::uint32_t maskOf(int layer) const { return layerMasks[static_cast<std::size_t>(layer & 31)]; }

@@ -32,6 +32,8 @@ Collider* colliderOf(const btCollisionObject* o, int child) {
 
 using detail::BodySlot;
 using detail::ColliderSlot;
+using detail::FoundPair;
+using detail::PairList;
 using detail::infoOf;
 using detail::PairKey;
 using detail::PairRecord;
@@ -67,14 +69,20 @@ bool passes(const ProxyInfo* info, std::uint32_t mask, bool triggers) {
     return info && (layerBit(info->layer) & mask) && (triggers || !info->trigger);
 }
 
+struct Found {
+    Collider* collider;
+    btScalar fraction;
+    btVector3 normal;
+};
+
+// Rays never call game code while they run, so one list serves every ray, and keeps its room.
+std::vector<Found> rayHitScratch;
+
 // Collects ray hits, either the nearest one or the nearest point on every collider.
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    struct Found {
-        Collider* collider;
-        btScalar fraction;
-        btVector3 normal;
-    };
-    RayCollector(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
+    RayCollector(std::uint32_t mask, bool triggers, bool all) : found(rayHitScratch), mask_(mask), triggers_(triggers), all_(all) {
+        found.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* p) const override { return passes(infoOf(p), mask_, triggers_); }
 
@@ -100,7 +108,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 
-    std::vector<Found> found;
+    std::vector<Found>& found;
 
 private:
     std::uint32_t mask_;
@@ -144,17 +152,13 @@ private:
     std::vector<Collider*>& out_;
 };
 
-PairKey keyOf(const Collider& a, const Collider& b) {
-    const std::uint64_t sa = a.slot()->serial, sb = b.slot()->serial;
-    return sa < sb ? PairKey{sa, sb} : PairKey{sb, sa};
+const PairRecord* findPair(const PairList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const PairKey& k) { return e.first < k; });
+    return it != list.end() && it->first == key ? &it->second : nullptr;
 }
 
-void record(std::map<PairKey, PairRecord>& into, Collider& a, Collider& b) {
-    const PairKey key = keyOf(a, b);
-    auto [it, inserted] = into.try_emplace(key);
-    if (!inserted) return;
-    const bool aFirst = a.slot()->serial == key.first;
-    it->second = PairRecord{Ref<Collider>(aFirst ? &a : &b), Ref<Collider>(aFirst ? &b : &a)};
+PairRecord* findPair(PairList& list, const PairKey& key) {
+    return const_cast<PairRecord*>(findPair(static_cast<const PairList&>(list), key));
 }
 
 enum class Notice { Enter, Stay, Exit, Contact };
@@ -164,6 +168,9 @@ struct Event {
     PairKey key;
     PairRecord pair;
 };
+
+// Kept from step to step, so raising notices makes nothing new once it has had room enough.
+std::vector<Event> eventScratch;
 
 void (Component::*hookOf(Notice n))(Collider&) {
     switch (n) {
@@ -180,9 +187,12 @@ void (Component::*hookOf(Notice n))(Collider&) {
 void detail::notifyObject(SceneObject& receiver, const Ref<Collider>& other, void (Component::*hook)(Collider&)) {
     std::shared_ptr<SceneObject> keep = receiver.weak_from_this().lock();
     if (!keep || keep->destroyed()) return;
-    // A copy: hooks may add or remove components while we walk them.
-    const std::vector<std::shared_ptr<Component>> comps = keep->components();
-    for (const auto& c : comps) {
+    // Hooks may add components while we walk them (they wait for the next notice); a removed
+    // one is marked destroyed first and only taken off the list at the end of the frame. So
+    // the list is walked by index up to its length now, each component held while it runs.
+    const std::size_t n = keep->components().size();
+    for (std::size_t i = 0; i < n && i < keep->components().size(); ++i) {
+        const std::shared_ptr<Component> c = keep->components()[i];
         Collider* o = other.get();
         if (!o || keep->destroyed()) return;
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
@@ -449,7 +459,9 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
-void PhysicsWorld::Impl::collectPairs(std::map<PairKey, PairRecord>& nowOverlaps, std::map<PairKey, PairRecord>& nowContacts) {
+void PhysicsWorld::Impl::collectPairs(PairList& nowOverlaps, PairList& nowContacts) {
+    std::vector<FoundPair>& found = foundScratch;
+    found.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -465,28 +477,44 @@ void PhysicsWorld::Impl::collectPairs(std::map<PairKey, PairRecord>& nowOverlaps
             Collider* a = detail::colliderOf(m->getBody0(), p.m_index0);
             Collider* b = detail::colliderOf(m->getBody1(), p.m_index1);
             if (!a || !b || a == b || !a->slot() || !b->slot()) continue;
-            record(triggerPair ? nowOverlaps : nowContacts, *a, *b);
+            if (b->slot()->serial < a->slot()->serial) std::swap(a, b);
+            found.push_back({PairKey{a->slot()->serial, b->slot()->serial}, a, b, triggerPair});
         }
+    }
+    std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) {
+        return x.trigger != y.trigger ? x.trigger < y.trigger : x.key < y.key;
+    });
+    nowOverlaps.clear();
+    nowContacts.clear();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const FoundPair& f = found[i];
+        if (i > 0 && found[i - 1].trigger == f.trigger && found[i - 1].key == f.key) continue;  // another point of the same pair
+        // A pair that stays keeps its record; only a new one makes references.
+        const PairList& before = f.trigger ? overlaps : contacts;
+        PairList& into = f.trigger ? nowOverlaps : nowContacts;
+        if (const PairRecord* old = findPair(before, f.key)) into.emplace_back(f.key, PairRecord{old->a, old->b});
+        else into.emplace_back(f.key, PairRecord{Ref<Collider>(f.a), Ref<Collider>(f.b)});
     }
 }
 
-void PhysicsWorld::Impl::raiseNotices(std::map<PairKey, PairRecord>& nowOverlaps,
-                                      std::map<PairKey, PairRecord>& nowContacts) {
+void PhysicsWorld::Impl::raiseNotices(PairList& nowOverlaps, PairList& nowContacts) {
     std::vector<detail::PendingExit> exits = std::move(pendingExits);
     pendingExits.clear();
     std::vector<Event> events;
+    events.swap(eventScratch);
+    events.clear();
     for (const auto& [key, pair] : overlaps)
-        if (!nowOverlaps.count(key) && pair.announced) events.push_back({Notice::Exit, key, pair});
+        if (!findPair(nowOverlaps, key) && pair.announced) events.push_back({Notice::Exit, key, pair});
     for (auto& [key, pair] : nowOverlaps) {
-        auto old = overlaps.find(key);
-        if (old == overlaps.end()) events.push_back({Notice::Enter, key, pair});
-        else pair.announced = old->second.announced;
+        if (const PairRecord* old = findPair(overlaps, key)) pair.announced = old->announced;
+        else events.push_back({Notice::Enter, key, pair});
     }
     for (const auto& [key, pair] : nowOverlaps) events.push_back({Notice::Stay, key, pair});
     for (const auto& [key, pair] : nowContacts)
-        if (!contacts.count(key)) events.push_back({Notice::Contact, key, pair});
-    overlaps = std::move(nowOverlaps);
-    contacts = std::move(nowContacts);
+        if (!findPair(contacts, key)) events.push_back({Notice::Contact, key, pair});
+    // The lists of the step before become the next step's room.
+    overlaps.swap(nowOverlaps);
+    contacts.swap(nowContacts);
 
     // Exits owed by colliders that left while inside: to the one that stayed, then to the
     // leaver's own object if it is still there.
@@ -502,36 +530,35 @@ void PhysicsWorld::Impl::raiseNotices(std::map<PairKey, PairRecord>& nowOverlaps
         if (!a || !b) continue;
         // An earlier notice may have taken one of the two out of the world.
         if (e.kind == Notice::Enter || e.kind == Notice::Stay) {
-            auto it = overlaps.find(e.key);
-            if (it == overlaps.end()) continue;
-            if (e.kind == Notice::Enter) it->second.announced = true;
-        } else if (e.kind == Notice::Contact && !contacts.count(e.key)) {
+            PairRecord* now = findPair(overlaps, e.key);
+            if (!now) continue;
+            if (e.kind == Notice::Enter) now->announced = true;
+        } else if (e.kind == Notice::Contact && !findPair(contacts, e.key)) {
             continue;
         }
         const auto hook = hookOf(e.kind);
         detail::notifyObject(a->object(), e.pair.b, hook);
         if (e.pair.b.get() && e.pair.a.get()) detail::notifyObject(b->object(), e.pair.a, hook);
     }
+    events.clear();
+    if (eventScratch.capacity() < events.capacity()) eventScratch.swap(events);
 }
 
 void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
     const std::uint64_t id = s.serial;
-    for (auto it = overlaps.begin(); it != overlaps.end();) {
-        if (it->first.first != id && it->first.second != id) {
-            ++it;
-            continue;
-        }
-        const bool leaverIsA = it->first.first == id;
+    auto involves = [id](const auto& e) { return e.first.first == id || e.first.second == id; };
+    for (const auto& [key, pair] : overlaps) {
+        if (key.first != id && key.second != id) continue;
+        const bool leaverIsA = key.first == id;
         detail::PendingExit e;
         e.leaver = s.collider->weak_from_this().lock();
         for (SceneObject* o = &s.collider->object(); o; o = o->parent())
             if (auto held = o->weak_from_this().lock()) e.leaverTree.push_back(std::move(held));
-        e.stayer = leaverIsA ? it->second.b : it->second.a;
-        if (e.leaver && it->second.announced) pendingExits.push_back(std::move(e));
-        it = overlaps.erase(it);
+        e.stayer = leaverIsA ? pair.b : pair.a;
+        if (e.leaver && pair.announced) pendingExits.push_back(std::move(e));
     }
-    for (auto it = contacts.begin(); it != contacts.end();)
-        it = (it->first.first == id || it->first.second == id) ? contacts.erase(it) : std::next(it);
+    overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(), involves), overlaps.end());
+    contacts.erase(std::remove_if(contacts.begin(), contacts.end(), involves), contacts.end());
 }
 
 bool PhysicsWorld::Impl::checkRay(const Vec3& direction, float maxDistance, const char* what) {
@@ -573,9 +600,17 @@ void PhysicsWorld::step(float dt) {
     m.writeBack();
     ++m.steps;
 
-    std::map<PairKey, PairRecord> nowOverlaps, nowContacts;
+    // The scratch lists are taken out while notices run: a handler that steps the world
+    // again gets fresh ones instead of these.
+    PairList nowOverlaps, nowContacts;
+    nowOverlaps.swap(m.overlapsScratch);
+    nowContacts.swap(m.contactsScratch);
     m.collectPairs(nowOverlaps, nowContacts);
     m.raiseNotices(nowOverlaps, nowContacts);
+    nowOverlaps.clear();
+    nowContacts.clear();
+    m.overlapsScratch.swap(nowOverlaps);
+    m.contactsScratch.swap(nowContacts);
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
