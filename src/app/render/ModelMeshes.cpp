@@ -128,31 +128,32 @@ Mesh rifle(int variant, const Vec4& color) {
     return m;
 }
 
-/// An open safari jeep, about 4 m long, facing +Z, standing on y = 0.
+/// An open safari jeep, about 4 m long, facing +Z, standing on y = 0. It is kept low in front
+/// of its middle (the windscreen folded onto the bonnet), where a gunner stands and looks out.
 Mesh jeep(const Vec4& color) {
     Mesh m;
     const Vec4 body = color, dark = shade(color, 0.6f), tyre{0.08f, 0.08f, 0.08f, 1.f}, metal{0.25f, 0.25f, 0.27f, 1.f};
-    m.append(Mesh::box({1.8f, 0.55f, 4.0f}, body), at({0, 0.85f, 0}));        // tub
-    m.append(Mesh::box({1.7f, 0.35f, 1.3f}, shade(body, 1.08f)), at({0, 1.28f, 1.3f}));  // bonnet
-    m.append(Mesh::box({1.84f, 0.12f, 0.2f}, metal), at({0, 0.7f, 2.05f}));   // bumper
-    m.append(Mesh::box({1.6f, 0.4f, 0.05f}, shade(body, 0.9f)), at({0, 1.45f, 0.6f}));   // windscreen frame
-    m.append(Mesh::box({1.5f, 0.32f, 0.03f}, {0.55f, 0.65f, 0.7f, 1.f}), at({0, 1.5f, 0.62f}));  // glass
+    const Mat4 axle = glm::rotate(Mat4(1.f), kPi / 2, Vec3(0, 0, 1));  // a +Y rod laid across
+    m.append(Mesh::box({1.8f, 0.6f, 4.0f}, body), at({0, 0.75f, 0}));                   // tub
+    m.append(Mesh::box({1.7f, 0.18f, 1.3f}, shade(body, 1.08f)), at({0, 1.12f, 1.35f}));  // bonnet
+    m.append(Mesh::box({1.5f, 0.25f, 0.06f}, {0.12f, 0.12f, 0.12f, 1.f}), at({0, 0.8f, 2.02f}));  // grille
+    m.append(Mesh::box({1.9f, 0.12f, 0.2f}, metal), at({0, 0.5f, 2.08f}));               // bumper
+    m.append(Mesh::box({1.6f, 0.05f, 0.45f}, shade(body, 0.9f)), at({0, 1.235f, 0.72f}));  // windscreen, folded
+    m.append(Mesh::box({1.76f, 0.06f, 0.06f}, metal), at({0, 2.0f, -1.0f}));             // roll bar
     for (float side : {-1.f, 1.f}) {
-        m.append(Mesh::box({0.06f, 0.9f, 0.06f}, metal), at({side * 0.85f, 1.55f, -1.0f}));  // roll bar posts
-        m.append(Mesh::box({0.6f, 0.5f, 0.5f}, dark), at({side * 0.45f, 1.35f, 0.0f}));      // seats
-        m.append(Mesh::box({0.6f, 0.5f, 0.5f}, dark), at({side * 0.45f, 1.35f, -1.2f}));
-        for (float z : {-1.3f, 1.3f}) {
-            Mesh wheel = Mesh::cylinder(0.42f, 0.3f, 12, tyre);
-            m.append(wheel, at({side * 0.8f, 0.42f, z}) * glm::rotate(Mat4(1.f), kPi / 2, Vec3(0, 0, 1)) *
-                                at({0, -0.15f, 0}));
-            m.append(Mesh::cylinder(0.2f, 0.32f, 8, metal), at({side * 0.8f, 0.42f, z}) *
-                                                                  glm::rotate(Mat4(1.f), kPi / 2, Vec3(0, 0, 1)) *
-                                                                  at({0, -0.16f, 0}));
+        m.append(Mesh::box({0.12f, 0.1f, 0.04f}, {1.f, 0.95f, 0.8f, 1.f}), at({side * 0.6f, 0.95f, 2.03f}));  // lamps
+        m.append(Mesh::box({0.06f, 0.95f, 0.06f}, metal), at({side * 0.85f, 1.5f, -1.0f}));  // roll bar posts
+        m.append(Mesh::box({0.55f, 0.3f, 0.5f}, dark), at({side * 0.5f, 1.2f, 0.05f}));      // seats
+        m.append(Mesh::box({0.55f, 0.3f, 0.5f}, dark), at({side * 0.5f, 1.2f, -1.5f}));
+        m.append(Mesh::box({0.25f, 0.08f, 1.1f}, shade(body, 0.85f)), at({side * 0.9f, 0.55f, 1.35f}));  // wings
+        m.append(Mesh::box({0.25f, 0.08f, 1.1f}, shade(body, 0.85f)), at({side * 0.9f, 0.55f, -1.35f}));
+        for (float z : {-1.35f, 1.35f}) {
+            m.append(Mesh::cylinder(0.4f, 0.3f, 12, tyre), at({side * 0.85f, 0.4f, z}) * axle * at({0, -0.15f, 0}));
+            m.append(Mesh::cylinder(0.2f, 0.32f, 8, metal), at({side * 0.85f, 0.4f, z}) * axle * at({0, -0.16f, 0}));
         }
     }
-    m.append(Mesh::box({1.76f, 0.06f, 0.06f}, metal), at({0, 2.0f, -1.0f}));  // roll bar
-    Mesh spare = Mesh::cylinder(0.38f, 0.25f, 12, tyre);
-    m.append(spare, at({0, 1.1f, -2.0f}) * glm::rotate(Mat4(1.f), kPi / 2, Vec3(1, 0, 0)) * at({0, -0.25f, 0}));
+    m.append(Mesh::cylinder(0.38f, 0.25f, 12, tyre),
+             at({0, 0.95f, -2.0f}) * glm::rotate(Mat4(1.f), kPi / 2, Vec3(1, 0, 0)) * at({0, -0.25f, 0}));  // spare
     return m;
 }
 
