@@ -60,7 +60,17 @@ TEST(FrameReport, FileNamesEveryFigure) {
     for (const char* word : {"test run", "median", "p95", "p99", "longest", "simulation", "rendering", "over 16.7 ms",
                              "over 33.3 ms", "peak memory"})
         EXPECT_NE(s.find(word), std::string::npos) << word << "\n" << s;
+    std::ifstream csv(path.string() + ".csv");
+    std::string header, first;
+    std::getline(csv, header);
+    std::getline(csv, first);
+    EXPECT_EQ(header, "frame,frame_ms,simulation_ms,rendering_ms");
+    EXPECT_EQ(first, "0,12.000,5.000,7.000");
+    int lines = 2;
+    for (std::string l; std::getline(csv, l);) ++lines;
+    EXPECT_EQ(lines, 11);  // the header and one line a frame
     std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + ".csv");
     EXPECT_GT(FrameReport::peakResidentKiB(), 1000);  // this test program itself takes more than a MiB
 }
 

@@ -102,6 +102,19 @@ bool FrameReport::write(const std::string& path, const std::string& title) const
         Log::error("frame report: cannot write " + path);
         return false;
     }
+    std::ofstream series(path + ".csv", std::ios::binary | std::ios::trunc);
+    series << "frame,frame_ms,simulation_ms,rendering_ms\n";
+    char buf[96];
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const FrameTimes& t = samples_[i];
+        std::snprintf(buf, sizeof buf, "%zu,%.3f,%.3f,%.3f\n", i, t.frame * 1000, t.simulation * 1000, t.rendering * 1000);
+        series << buf;
+    }
+    series.flush();
+    if (!series) {
+        Log::error("frame report: cannot write " + path + ".csv");
+        return false;
+    }
     return true;
 }
 

@@ -39,7 +39,8 @@ public:
     FrameSummary summary(long peakResidentKiB = 0) const;
     /// The summary as the text the report file holds, one figure a line.
     static std::string format(const FrameSummary& s, const std::string& title);
-    /// Writes format(summary(peak memory of this process)) to `path`; false, logged, on failure.
+    /// Writes format(summary(peak memory of this process)) to `path`, and every frame's times
+    /// (milliseconds, one frame a line) to `path` + ".csv" for plotting; false, logged, on failure.
     bool write(const std::string& path, const std::string& title) const;
 
     /// The value at fraction `q` (0..1) of sorted `values`, interpolated between neighbours;
