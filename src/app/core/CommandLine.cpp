@@ -14,8 +14,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Tallgrass: a hunting game of twenty missions."};
     app.set_version_flag("--version", std::string("tallgrass ") + TALLGRASS_VERSION);
     app.add_flag("--headless", o.headless, "Run with no window, at a fixed frame time");
-    app.add_option("--script", o.script, "Run a script of commands (with --headless)")->check(CLI::ExistingFile);
-    app.add_option("--fps", o.fps, "Frames a second of the fixed frame time (headless)")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--script", o.script, "Run a script of commands, headless or in the window")->check(CLI::ExistingFile);
+    app.add_option("--fps", o.fps, "Frames a second of the fixed frame time (headless, and scripts in the window)")->check(CLI::Range(1.0, 1000.0));
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings");
     app.add_option("--scenes", o.scenesDir, "Folder to read scenes and templates from")->check(CLI::ExistingDirectory);
@@ -32,7 +32,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--width", o.width, "Window width")->check(CLI::Range(160, 16384));
     app.add_option("--height", o.height, "Window height")->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start full screen");
-    app.add_option("--seconds", o.seconds, "Headless without a script: run this many seconds")->check(CLI::Range(0.0, 1e6));
+    app.add_option("--seconds", o.seconds, "Without a script: run this many seconds, then quit")->check(CLI::Range(0.0, 1e6));
     std::vector<std::string> shot;
     app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit")
         ->expected(2);

@@ -4,6 +4,7 @@
 #include "app/core/Headless.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
+#include "app/core/RandomPlayer.h"
 #include "app/core/ScriptRunner.h"
 #include "app/input/GameKeys.h"
 #include "app/input/Gamepad.h"
@@ -72,6 +73,7 @@ public:
                 if (!startMission(*engine_, options_.mission, options_.weapon)) return 2;
                 if (options_.bot) player_ = makeBotPlayer();
                 else if (options_.idle) player_ = makeIdlePlayer();
+                else if (options_.random) player_ = makeRandomPlayer(options_.seed);
             } else if (!engine_->loadSceneNow("splash")) {
                 return 2;
             }
