@@ -14,6 +14,7 @@ TEST(Sprites, NamesChooseShapesAndUnknownNamesStillShow) {
     } cases[] = {{"", SpriteShape::Plain},        {"panel", SpriteShape::Panel},     {"button", SpriteShape::Button},
                  {"select", SpriteShape::Button}, {"lock", SpriteShape::Lock},       {"open", SpriteShape::Unlock},
                  {"clock", SpriteShape::Clock},   {"hurt", SpriteShape::Vignette},   {"scope", SpriteShape::ScopeMask},
+                 {"music_on", SpriteShape::SwitchOn}, {"music_off", SpriteShape::SwitchOff},
                  {"never-heard-of", SpriteShape::Button}};
     for (const auto& c : cases) EXPECT_EQ(Sprites::shapeFor(c.name), c.shape) << c.name;
 }
@@ -46,6 +47,18 @@ TEST(Sprites, OverlaysAreClearWhereTheViewMustShow) {
     const Picture plain = Sprites::draw(SpriteShape::Plain);
     EXPECT_EQ(plain.width * plain.height, 1);
     EXPECT_EQ(plain.alphaAt(0, 0), 255);
+}
+
+TEST(Sprites, ASwitchShowsWhichWayItIsSet) {
+    const Picture on = Sprites::draw(SpriteShape::SwitchOn), off = Sprites::draw(SpriteShape::SwitchOff);
+    ASSERT_EQ(on.width, off.width);
+    const int y = on.height / 2, left = on.width / 5, right = on.width - on.width / 5, middle = on.width / 2;
+    // The knob: solid on its own side only.
+    EXPECT_EQ(on.alphaAt(right, y), 255);
+    EXPECT_EQ(off.alphaAt(left, y), 255);
+    // The track: filled when on, all but empty when off.
+    EXPECT_GT(on.alphaAt(middle, y), 200);
+    EXPECT_LT(off.alphaAt(middle, y), 80);
 }
 
 } // namespace

@@ -159,6 +159,36 @@ Picture target(int size) {
     return c.p;
 }
 
+/// A sliding switch: on, its track filled and the knob to the right; off, an empty track
+/// with the knob to the left.
+Picture toggle(int width, int height, bool on) {
+    Canvas c(width, height);
+    const float hw = float(width) * 0.5f, hh = float(height) * 0.5f;
+    const float trackH = hh * 0.62f, radius = trackH;
+    c.shade([&](float u, float v) {
+        const float x = u * hw, y = v * hh;
+        const float d = roundedBox(x, y, hw - 2.f, trackH, radius);
+        const float inside = 1.f - smooth(-0.75f, 0.75f, d);
+        const float rim = inside * smooth(-3.75f, -2.25f, d);  // the band just inside the edge
+        const float knobX = (on ? 1.f : -1.f) * (hw - 2.f - radius);
+        const float knob = 1.f - smooth(radius * 0.78f - 0.75f, radius * 0.78f + 0.75f, std::hypot(x - knobX, y));
+        float grey = 0.f, alpha = 0.f;
+        if (on) {
+            grey = 0.62f;
+            alpha = inside;
+        } else {
+            grey = 0.85f;
+            alpha = std::max(rim, inside * 0.18f);
+        }
+        if (knob > 0.f) {
+            grey = grey * (1.f - knob) + (on ? 1.f : 0.7f) * knob;
+            alpha = std::max(alpha, knob);
+        }
+        return std::pair{grey, alpha};
+    });
+    return c.p;
+}
+
 } // namespace
 
 SpriteShape Sprites::shapeFor(std::string_view name) {
@@ -177,6 +207,11 @@ SpriteShape Sprites::shapeFor(std::string_view name) {
     };
     for (const Entry& e : kNames)
         if (e.name == name) return e.shape;
+    auto endsWith = [&](std::string_view tail) {
+        return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
+    };
+    if (endsWith("_on") || name == "on") return SpriteShape::SwitchOn;
+    if (endsWith("_off") || name == "off") return SpriteShape::SwitchOff;
     return SpriteShape::Button;
 }
 
@@ -197,6 +232,8 @@ Picture Sprites::draw(SpriteShape shape) {
     case SpriteShape::Vignette: return vignette(256);
     case SpriteShape::ScopeMask: return scopeMask(1024);
     case SpriteShape::Target: return target(64);
+    case SpriteShape::SwitchOn: return toggle(96, 64, true);
+    case SpriteShape::SwitchOff: return toggle(96, 64, false);
     }
     return {};
 }

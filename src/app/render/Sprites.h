@@ -21,12 +21,13 @@ struct Picture {
     std::uint8_t alphaAt(int x, int y) const { return rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3]; }
 };
 
-enum class SpriteShape { Plain, Panel, Button, Circle, Clock, Lock, Unlock, Vignette, ScopeMask, Target };
+enum class SpriteShape { Plain, Panel, Button, Circle, Clock, Lock, Unlock, Vignette, ScopeMask, Target, SwitchOn, SwitchOff };
 
 class Sprites {
 public:
     /// The shape a sprite or overlay texture name is drawn as. An empty name is a plain
-    /// rectangle; a name the game does not know is a rounded box, so nothing is invisible.
+    /// rectangle; a name ending in "_on" or "_off" is a switch in that position; a name the
+    /// game does not know is a rounded box, so nothing is invisible.
     static SpriteShape shapeFor(std::string_view name);
     /// The picture of a shape.
     static Picture draw(SpriteShape shape);

@@ -54,7 +54,7 @@ private:
     UiBatch batch_;
     FontAtlas regular_, bold_;
     Texture regularTexture_, boldTexture_;
-    static constexpr int kShapes = int(SpriteShape::Target) + 1;
+    static constexpr int kShapes = int(SpriteShape::SwitchOff) + 1;
     std::array<Texture, kShapes> sprites_;
     std::array<int, kShapes> borders_{};
     std::array<bool, kShapes> made_{};
