@@ -142,6 +142,22 @@ TEST_F(WindowRendererTest, InfraredDarkensTheWorldAndMarkersGlow) {
     EXPECT_GE(markerAfter.g + markerAfter.r, markerBefore.g + markerBefore.r);
 }
 
+TEST_F(WindowRendererTest, AMarkerShowsThroughTheBodyAroundItButNotThroughAWall) {
+    box({0, 2, 8}, {0.2f, 0.5f, 0.2f, 1}, {0.8f, 0.8f, 0.8f});  // the body: the marker is inside it
+    Model* marker = box({0, 2, 8}, {1.f, 0.1f, 0.1f, 1}, Vec3(0.3f));
+    marker->object().add(*Registry::find("DeerHeart"));
+    marker->setEnabled(true);
+    draw();
+    const Rgb shown = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(shown.r, 200);
+    EXPECT_LT(shown.g, 100);
+    // A wall well in front of the animal hides it.
+    box({0, 2, 5}, {0.3f, 0.3f, 0.8f, 1}, {3.f, 3.f, 0.2f});
+    draw();
+    const Rgb hidden = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(hidden.b, hidden.r + 40);
+}
+
 TEST_F(WindowRendererTest, TheScopeBlacksOutAllButTheLens) {
     Gun* gun = eyes->add<Gun>();
     gun->zoomSteps = {30, 10};

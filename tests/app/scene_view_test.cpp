@@ -153,6 +153,36 @@ TEST_F(SceneViewTest, InfraredSkinsAndMarkersGlowWarm) {
     EXPECT_EQ(view.infrared, nullptr);
 }
 
+TEST_F(SceneViewTest, MarkersInsideAnAnimalMoveWithThePartTheirBoneBelongsTo) {
+    addCamera({0, 2, -10});
+    ClipAnimation* clips = animal("deer");
+    SceneObject* root = &clips->object();
+    // The scene's skeleton stands at rest: Armature/Neck/Head/Skull/BrainMarker.
+    SceneObject* bone = engine.createObject("Armature", root);
+    for (const char* name : {"Neck", "Head", "Skull"}) bone = engine.createObject(name, bone);
+    Model* brain = model("box", bone, {0, 1.45f, 0.8f});
+    brain->object().setName("BrainMarker");
+    brain->object().add(*Registry::find("DeerHeart"));
+    frames(1);
+    const AnimalModel& deer = AnimalModel::of(AnimalKind::Deer);
+    const int head = deer.partIndex("head");
+    auto markerInHead = [&](Vec3& world) {
+        collectWorld(engine, 1.f, view);
+        const ModelDraw *a = nullptr, *m = nullptr;
+        for (const ModelDraw& d : view.models) (d.animal ? a : m) = &d;
+        world = Vec3(m->world[3]);
+        return Vec3(glm::inverse(a->world * view.poses[std::size_t(a->pose + head)]) * m->world[3]);
+    };
+    clips->play("Idle");
+    frames(1);
+    Vec3 standing, grazing;
+    const Vec3 atRest = markerInHead(standing);
+    for (int i = 0; i < 150; ++i) frames(1);  // two and a half seconds in: the head is down in the grass
+    const Vec3 inGrass = markerInHead(grazing);
+    EXPECT_LT(grazing.y, standing.y - 0.3f);  // it went down with the head
+    EXPECT_NEAR(glm::length(inGrass - atRest), 0.f, 1e-3f);  // and stayed where it is in the head
+}
+
 TEST_F(SceneViewTest, TheRifleInHandTheCrosshairAndTheScopeFollowTheGun) {
     addCamera({0, 1.6f, 0});
     Gun* gun = eyes->add<Gun>();

@@ -28,6 +28,9 @@ constexpr int kTerrainPieceCells = 32;
 constexpr float kFullDetailWithin = 180.f;
 constexpr float kHalfDetailWithin = 420.f;
 
+/// How far toward the eye a marker inside an animal is drawn, so its body does not hide it.
+constexpr float kMarkerLift = 0.7f;
+
 /// The shot's kick: sharp, gone within a few tenths of a second.
 float kickAt(double sinceShot) { return sinceShot < 0 || sinceShot > 0.6 ? 0.f : float(std::exp(-sinceShot * 12.0)); }
 
@@ -197,7 +200,7 @@ void Renderer::drawWater(const WorldView& v, const Look&, const Mat4&) {
 
 void Renderer::drawModels(const WorldView& v, const Frustum& frustum, float pixelsAtOne) {
     for (const ModelDraw& d : v.models) {
-        if (d.inHand) continue;
+        if (d.inHand || d.seenThrough) continue;
         if (d.animal) {
             const Vec3 at(d.world[3]);
             const float reach = 2.5f * maxScale(d.world);
@@ -232,6 +235,24 @@ void Renderer::drawModels(const WorldView& v, const Frustum& frustum, float pixe
             continue;
         }
         drawMesh(m, d.world, d.tint, d.heat, d.emission);
+        ++stats_.modelsDrawn;
+    }
+}
+
+void Renderer::drawMarkers(const WorldView& v) {
+    // Markers sit inside their animal's body. Drawn last, moved toward the eye by about a body's
+    // width and shrunk to keep their size on screen, they show through their own animal but
+    // stay hidden behind a hill or a tree in front of it.
+    for (const ModelDraw& d : v.models) {
+        if (!d.seenThrough || d.inHand) continue;
+        const Vec3 at(d.world[3]);
+        const float distance = glm::length(v.eye - at);
+        if (distance < 0.05f) continue;
+        const float shift = std::min(kMarkerLift, distance * 0.5f);
+        const Vec3 toEye = (v.eye - at) / distance;
+        const Mat4 lifted = glm::translate(Mat4(1.f), at + toEye * shift) *
+                            glm::scale(Mat4(1.f), Vec3((distance - shift) / distance)) * glm::translate(Mat4(1.f), -at);
+        drawMesh(modelMesh(d), lifted * d.world, d.tint, d.heat, d.emission);
         ++stats_.modelsDrawn;
     }
 }
@@ -337,6 +358,7 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         setWorldUniforms(view_, look, vp);
         drawTerrains(view_, frustum);
         drawModels(view_, frustum, pixelsAtOne);
+        drawMarkers(view_);
         drawSky(view_, look, vp);
         setWorldUniforms(view_, look, vp);
         drawWater(view_, look, vp);

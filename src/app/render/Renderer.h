@@ -91,6 +91,7 @@ private:
     void drawTerrains(const WorldView& view, const Frustum& frustum);
     void drawWater(const WorldView& view, const Look& look, const Mat4& viewProjection);
     void drawModels(const WorldView& view, const Frustum& frustum, float pixelsPerUnitAtOne);
+    void drawMarkers(const WorldView& view);
     void drawInHand(const WorldView& view, const Look& look);
     void postPass(const WorldView& view, int width, int height);
 

@@ -13,7 +13,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cctype>
 #include <cstdio>
+#include <unordered_map>
 
 namespace tg {
 
@@ -23,6 +25,52 @@ namespace {
 constexpr const char* kMarkerClass = "DeerHeart";
 
 bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+/// The model part a bone of an animal's skeleton stands for, by its name ("Skull" rides on
+/// the head, "Chest" on the body); -1 for a bone no part moves.
+int partForBone(const AnimalModel& model, const std::string& bone) {
+    const std::string name = lower(bone);
+    if (const int p = model.partIndex(name); p >= 0) return p;
+    struct Alias {
+        const char* bone;
+        const char* part;
+    };
+    static constexpr Alias kAliases[] = {{"skull", "head"}, {"brain", "head"}, {"throat", "neck"},
+                                         {"chest", "body"}, {"spine", "body"}, {"hips", "body"},
+                                         {"belly", "body"}, {"pelvis", "body"}, {"torso", "body"}};
+    for (const Alias& a : kAliases)
+        if (name == a.bone) return model.partIndex(a.part);
+    return -1;
+}
+
+/// Moves the heart and brain markers with the posed model. The skeleton in the scene stands
+/// still at the rest pose while the model bends (a grazing deer lowers its head), so a marker
+/// is carried by the part its bone belongs to: the part's posed transform against its rest.
+void carryMarkers(const std::vector<std::size_t>& markers, const std::vector<const SceneObject*>& markerRoots,
+                  const std::unordered_map<const SceneObject*, std::size_t>& animals, WorldView& w) {
+    for (std::size_t k = 0; k < markers.size(); ++k) {
+        auto it = animals.find(markerRoots[k]);
+        if (it == animals.end()) continue;
+        const ModelDraw& a = w.models[it->second];
+        ModelDraw& m = w.models[markers[k]];
+        const AnimalModel& model = AnimalModel::of(a.animalKind);
+        // The bone nearest the marker that a part stands for.
+        int part = -1;
+        for (const SceneObject* o = m.source; o && o != markerRoots[k] && part < 0; o = o->parent())
+            part = partForBone(model, o->name());
+        if (part < 0) continue;
+        std::array<Mat4, AnimalModel::kMaxParts> rest{};
+        model.pose(AnimalModel::Motion::Idle, 0.f, rest);
+        const Mat4 posed = w.poses[std::size_t(a.pose + part)];
+        const Mat4 carry = a.world * posed * glm::inverse(rest[std::size_t(part)]) * glm::inverse(a.world);
+        m.world = carry * m.world;
+    }
+}
 
 } // namespace
 
@@ -109,6 +157,9 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
     if (const SceneObject* light = engine.findByName("Directional Light"); light && light->activeInTree())
         w.sunDirection = -light->forward();
 
+    std::vector<std::size_t> markers;
+    std::vector<const SceneObject*> markerRoots;
+    std::unordered_map<const SceneObject*, std::size_t> animals;  // clip holder -> its animal's draw
     for (Component* c : engine.liveComponents()) {
         if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<Terrain*>(c)) {
@@ -129,6 +180,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         if (!model) continue;
         const SceneObject& o = model->object();
         ModelDraw d;
+        d.source = &o;
         d.recipe = {model->kind, model->variant, model->size, model->color};
         if (model->kind == "snow") w.snowing = true;
         d.inHand = camObject && o.isDescendantOf(camObject);
@@ -145,6 +197,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             const AnimalModel& am = AnimalModel::of(kind);
             std::span<Mat4> out(w.poses.data() + d.pose, AnimalModel::kMaxParts);
             if (const ClipAnimation* clips = o.getInParents<ClipAnimation>()) {
+                animals.emplace(&clips->object(), w.models.size());
                 const auto layers = poseLayers(*clips);
                 am.pose(std::span<const AnimalModel::Layer>(layers), out);
             } else {
@@ -161,10 +214,16 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             if (o.get(kMarkerClass)) {
                 d.heat = 1.f;
                 d.emission = 1.f;
+                d.seenThrough = true;
+                if (const ClipAnimation* clips = o.getInParents<ClipAnimation>()) {
+                    markers.push_back(w.models.size());
+                    markerRoots.push_back(&clips->object());
+                }
             }
         }
         w.models.push_back(std::move(d));
     }
+    carryMarkers(markers, markerRoots, animals, w);
 }
 
 } // namespace tg

@@ -17,6 +17,7 @@ namespace tg {
 class ColorCurves;
 class Engine;
 class Model;
+class SceneObject;
 class Terrain;
 
 /// How a model kind is made: which builder, and whether its size is built into the mesh (the
@@ -36,6 +37,7 @@ bool sizeShapesMesh(const std::string& kind);
 float emissionOf(const std::string& kind);
 
 struct ModelDraw {
+    const SceneObject* source = nullptr;  // this frame only
     ModelRecipe recipe;
     std::string key;
     Mat4 world{1.f};   // object pose, with the size stretch for stretched kinds
@@ -43,6 +45,7 @@ struct ModelDraw {
     float heat = 0.f;  // how warm it shows through the infrared look, 0..1
     float emission = 0.f;
     bool inHand = false;  // carried by the viewer (the rifle): drawn over the world
+    bool seenThrough = false;  // a heart or brain marker: shows through its own animal's body
     bool animal = false;
     AnimalKind animalKind = AnimalKind::Deer;
     int pose = -1;  // first of AnimalModel::kMaxParts part transforms in WorldView::poses
