@@ -40,7 +40,7 @@ struct Shape {
 };
 
 const Shape& shapeOf(AnimalKind kind) {
-    static const Shape deer{1.2f, 0.5f, 0.38f, 0.75f, 0.045f, 0.55f, 30.f, 0.34f, 0.16f, 0.12f, 1.0f, 0.5f,
+    static const Shape deer{1.2f, 0.5f, 0.38f, 0.75f, 0.055f, 0.55f, 30.f, 0.34f, 0.16f, 0.12f, 1.0f, 0.5f,
                             {0.55f, 0.37f, 0.2f, 1}, {0.86f, 0.79f, 0.66f, 1}, {0.14f, 0.1f, 0.08f, 1},
                             {0.8f, 0.72f, 0.55f, 1}};
     static const Shape lion{1.6f, 0.6f, 0.45f, 0.62f, 0.075f, 0.35f, 55.f, 0.36f, 0.26f, 0.8f, 1.1f, 0.5f,
@@ -49,7 +49,7 @@ const Shape& shapeOf(AnimalKind kind) {
     static const Shape bear{1.6f, 0.8f, 0.7f, 0.5f, 0.11f, 0.3f, 70.f, 0.36f, 0.3f, 0.1f, 1.3f, 0.6f,
                             {0.32f, 0.21f, 0.13f, 1}, {0.38f, 0.26f, 0.16f, 1}, {0.1f, 0.07f, 0.05f, 1},
                             {0.32f, 0.21f, 0.13f, 1}};
-    static const Shape wolf{1.1f, 0.4f, 0.3f, 0.55f, 0.045f, 0.3f, 55.f, 0.3f, 0.17f, 0.45f, 0.9f, 0.45f,
+    static const Shape wolf{1.1f, 0.4f, 0.3f, 0.55f, 0.058f, 0.3f, 55.f, 0.3f, 0.17f, 0.45f, 0.9f, 0.45f,
                             {0.5f, 0.5f, 0.5f, 1}, {0.78f, 0.76f, 0.72f, 1}, {0.15f, 0.15f, 0.15f, 1},
                             {0.35f, 0.35f, 0.36f, 1}};
     switch (kind) {
