@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real program in a window on the shipped scenes, driven by a script, then checks
-# its screenshots. Without a display it runs under Xvfb; without Xvfb it is skipped (77).
-#   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER
+# its screenshots (a CHECKER of "-" checks none: the script's own expectations are the test).
+# Without a display it runs under Xvfb; without Xvfb it is skipped (77).
+# A script that ends early (the program quit) ends with status 0 without reaching its last
+# lines, so the run must also print LAST-LINE, the output of the script's last command.
+#   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER LAST-LINE
 set -u
-exe="$1" check="$2" script="$3" out="$4"
+exe="$1" check="$2" script="$3" out="$4" last="$5"
 
 rm -rf "$out"
 mkdir -p "$out/data"
@@ -26,4 +29,8 @@ if ! SDL_AUDIODRIVER=dummy TALLGRASS_DATA_DIR="$out/data" "${wrap[@]}" "$exe" --
   exit 1
 fi
 grep -v '^\[info\]' "$out/run.log"
-"$check" "$out"
+if ! grep -qF -- "$last" "$out/run.log"; then
+  echo "e2e: the script did not run to its end (no \"$last\" in its output)"
+  exit 1
+fi
+if [ "$check" != "-" ]; then "$check" "$out"; fi

@@ -287,10 +287,11 @@ void UiRenderer::ads(const AdScreen& s) {
             const Vec3 top(0.2f + 0.5f * t, 0.25f + 0.3f * t, 0.45f), bottom(0.85f, 0.45f + 0.2f * t, 0.2f);
             rect({0, h * f, w, h / float(bands) + 1}, Vec4(glm::mix(bottom, top, f), 1.f));
         }
-        rect({0, 0, w, h * 0.28f}, {0.18f, 0.24f, 0.1f, 1.f});
+        // The sun rises from behind the grass.
         const float sun = h * (0.18f + 0.1f * t);
         image(SpriteShape::Circle, {w * 0.62f - sun * 0.5f, h * 0.28f + sun * (0.1f + t * 0.6f) - sun * 0.5f, sun, sun},
               {1.f, 0.85f, 0.5f, 0.9f}, 1.f);
+        rect({0, 0, w, h * 0.28f}, {0.18f, 0.24f, 0.1f, 1.f});
         const bool rewarded = s.placement == "rewardedVideo";
         textBox(rewarded ? "WATCH TO THE END FOR 250 COINS" : "A WORD FROM THE LODGE",
                 {0, h * 0.62f, w, h * 0.2f}, 44.f * scale_, {1, 1, 1, 1}, 1);
