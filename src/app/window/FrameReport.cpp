@@ -85,6 +85,7 @@ std::string FrameReport::format(const FrameSummary& s, const std::string& title)
                   s.seconds > 0 ? double(s.frames) / s.seconds : 0.0);
     out << buf;
     out << line("frame", s.frame) << line("simulation", s.simulation) << line("rendering", s.rendering);
+    out << "(rendering: drawing the picture and showing it; where vsync holds, the wait for the display too)\n";
     std::snprintf(buf, sizeof buf, "over 16.7 ms %zu frames (%.1f %%)\nover 33.3 ms %zu frames (%.1f %%)\n", s.over16,
                   s.frames ? 100.0 * double(s.over16) / double(s.frames) : 0.0, s.over33,
                   s.frames ? 100.0 * double(s.over33) / double(s.frames) : 0.0);
