@@ -13,6 +13,7 @@
 #include "platform/Routine.h"
 #include "platform/Value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not since
     bool destroyed_ = false;
+    // Where the engine keeps it: in the live list, and in the lists of the hooks it has.
+    std::uint32_t engineSlots_[4] = {~0u, ~0u, ~0u, ~0u};
 };
 
 } // namespace tg

@@ -159,15 +159,26 @@ void Engine::unloadScene() {
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     live_.clear();
+    for (auto& l : hookLists_) l.clear();
     scene_.reset();
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
+void Engine::enlist(int which, Component& c) {
+    std::vector<Component*>& l = list(which);
+    c.engineSlots_[which] = static_cast<std::uint32_t>(l.size());
+    l.push_back(&c);
+}
+
 void Engine::createComponent(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
-    live_.push_back(&c);
+    enlist(kLiveList, c);
+    const unsigned char hooks = c.class_ ? c.class_->hooks : static_cast<unsigned char>(kEveryHook);
+    if (hooks & kPhysicsStepHook) enlist(kStepList, c);
+    if (hooks & kFrameHook) enlist(kFrameList, c);
+    if (hooks & kOverlayHook) enlist(kOverlayList, c);
     c.onCreate();
 }
 
@@ -212,10 +223,14 @@ void Engine::destroyComponentNow(Component& c) {
     if (c.created_) c.onDestroy();
     c.destroyed_ = true;
     stopRoutines(c);
-    auto it = std::find(live_.begin(), live_.end(), &c);
-    if (it != live_.end()) {
-        *it = nullptr;
-        liveDirty_ = true;
+    for (int which = 0; which < kListCount; ++which) {
+        std::uint32_t& slot = c.engineSlots_[which];
+        std::vector<Component*>& l = list(which);
+        if (slot < l.size() && l[slot] == &c) {
+            l[slot] = nullptr;
+            liveDirty_ = true;
+        }
+        slot = ~0u;
     }
 }
 
@@ -475,9 +490,10 @@ void Engine::runPhysics() {
         physicsAccumulator_ -= step;
         time_.inPhysicsStep = true;
         time_.deltaTime = config_.fixedStep;
-        const std::size_t n = live_.size();
+        std::vector<Component*>& hooked = hookLists_[kStepList - 1];
+        const std::size_t n = hooked.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
+            Component* c = hooked[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
         }
         physics_->step(config_.fixedStep);
@@ -487,25 +503,31 @@ void Engine::runPhysics() {
 }
 
 void Engine::runFrameHooks() {
-    const std::size_t n = live_.size();
+    std::vector<Component*>& hooked = hookLists_[kFrameList - 1];
+    const std::size_t n = hooked.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = hooked[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->onFrame();
     }
 }
 
 void Engine::runOverlay() {
     overlay_.clear();
-    const std::size_t n = live_.size();
+    std::vector<Component*>& hooked = hookLists_[kOverlayList - 1];
+    const std::size_t n = hooked.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = hooked[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->onOverlay();
     }
 }
 
 void Engine::compactLive() {
     if (!liveDirty_) return;
-    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+    for (int which = 0; which < kListCount; ++which) {
+        std::vector<Component*>& l = list(which);
+        l.erase(std::remove(l.begin(), l.end(), nullptr), l.end());
+        for (std::size_t i = 0; i < l.size(); ++i) l[i]->engineSlots_[which] = static_cast<std::uint32_t>(i);
+    }
     liveDirty_ = false;
 }
 

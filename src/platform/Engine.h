@@ -189,7 +189,14 @@ private:
     std::string pendingScene_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::map<std::string, std::shared_ptr<SceneObject>> templates_;
+    // live_ in creation order, and the same order kept for each per-step hook by the
+    // components whose class has its own code for it (slot index: Component::engineSlots_).
+    // A destroyed component's entries are nulled at once and dropped at the end of the frame.
+    enum ListIndex { kLiveList, kStepList, kFrameList, kOverlayList, kListCount };
+    std::vector<Component*>& list(int which) { return which == kLiveList ? live_ : hookLists_[which - 1]; }
+    void enlist(int which, Component& c);
     std::vector<Component*> live_;
+    std::vector<Component*> hookLists_[kListCount - 1];
     bool liveDirty_ = false;
     struct DueCall {
         double due;

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -75,8 +76,13 @@ struct OperationInfo {
     std::function<void(Component&, const Value&)> call;
 };
 
+/// The per-step hooks a class has its own code for; the engine calls a component only for those.
+enum HookBits : unsigned char { kPhysicsStepHook = 1, kFrameHook = 2, kOverlayHook = 4, kEveryHook = 7 };
+
 struct ClassInfo {
     std::string name;
+    /// Which of the per-step hooks the class overrides (every one for an unregistered class).
+    unsigned char hooks = kEveryHook;
     std::string baseName;  // a registered base class whose fields and operations this one has too
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -258,9 +264,21 @@ private:
     ClassInfo& info_;
 };
 
+/// The per-step hooks T or a base of it below Component overrides: a hook T only inherits
+/// from Component names Component's own member.
+template <class T>
+constexpr unsigned char hooksOf() {
+    unsigned char m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) m |= kPhysicsStepHook;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) m |= kFrameHook;
+    if constexpr (!std::is_same_v<decltype(&T::onOverlay), void (Component::*)()>) m |= kOverlayHook;
+    return m;
+}
+
 template <class T>
 bool registerClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
     ClassInfo& info = Registry::define(name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); });
+    info.hooks = hooksOf<T>();
     ClassBuilder<T> b(info);
     describe(b);
     return true;

@@ -41,10 +41,18 @@ void Collider::complainOnce(int problem, const std::string& what) const {
 }
 
 std::uint64_t mixKey(std::uint64_t key, const void* data, std::size_t size) {
-    // FNV-1a: only equality matters, so any well-spread mix will do.
+    // FNV-1a, eight bytes at a time with a shift to spread the high bits back down: only
+    // equality matters, and every collider's key is worked out at every physics step.
     const auto* p = static_cast<const unsigned char*>(data);
     if (key == 0) key = 1469598103934665603ull;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        key = (key ^ word) * 1099511628211ull;
+        key ^= key >> 29;
+    }
+    for (; i < size; ++i) {
         key ^= p[i];
         key *= 1099511628211ull;
     }

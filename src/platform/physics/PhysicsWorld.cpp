@@ -208,6 +208,10 @@ PhysicsWorld::Impl::Impl(Engine& e)
     world.setGravity(toBt(gravity));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     detail::registerTriggerAlgorithms(dispatcher, config, algorithms);
+    // The broadphase keeps every collider's box this much larger than the collider: animals
+    // and their hit zones move a few centimetres a step and so stay inside their box for
+    // several steps, instead of being put back in the tree and paired again at every one.
+    gDbvtMargin = 0.2f;
     layerMasks.fill(kAllLayers);
 }
 
@@ -471,6 +475,9 @@ void PhysicsWorld::Impl::collectPairs(PairList& nowOverlaps, PairList& nowContac
         const bool triggerPair = ia->trigger || ib->trigger;
         if (!triggerPair && !(ia->body || ib->body)) continue;
         const float limit = triggerPair ? 0.f : kContactSlop;
+        // Two lone colliders are one pair whichever point touches; a body's points may name
+        // different parts of it.
+        const bool lone = ia->collider && ib->collider;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > limit) continue;
@@ -479,6 +486,7 @@ void PhysicsWorld::Impl::collectPairs(PairList& nowOverlaps, PairList& nowContac
             if (!a || !b || a == b || !a->slot() || !b->slot()) continue;
             if (b->slot()->serial < a->slot()->serial) std::swap(a, b);
             found.push_back({PairKey{a->slot()->serial, b->slot()->serial}, a, b, triggerPair});
+            if (lone) break;
         }
     }
     std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) {
