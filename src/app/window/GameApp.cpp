@@ -87,6 +87,7 @@ public:
 
 private:
     int runLoop() {
+        int status = 0;
         const Clock::time_point start = Clock::now();
         Clock::time_point last = start;
         bool first = true;
@@ -101,14 +102,16 @@ private:
             frame(dt, t0, [&] {
                 if (shotDue) {
                     std::string error;
-                    if (!saveScreenshot(options_.screenshotFile, error))
+                    if (!saveScreenshot(options_.screenshotFile, error)) {
                         std::cerr << "tallgrass: screenshot failed: " << error << std::endl;
+                        status = 1;
+                    }
                     engine_->quit();
                 }
             });
             if (options_.seconds >= 0 && elapsed >= options_.seconds) engine_->quit();
         }
-        return 0;
+        return status;
     }
 
     int runScript() {
