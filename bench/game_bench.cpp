@@ -5,7 +5,9 @@
 //   BM_StressFrame               one frame of 200 animals of every kind round the player, with
 //                                20 bullets in flight
 //   BM_LoadScene/2, /3           a game scene read from its file, built and run to its first frame
-//   BM_SettingsWrite             one save of the stored settings (temporary file, sync, rename)
+//   BM_SettingsWrite/frame       one save of the stored settings, as a frame pays for it (the
+//                                engine's saves go to a writer thread)
+//   BM_SettingsWrite/disk        the same save done in place (temporary file, sync, rename)
 //   BM_SteadyFrameSmall          a frame of a small scene that makes nothing new: it must not allocate
 //
 // Every time is wall time of the measured work only (setting a take up is not counted), and
@@ -293,7 +295,9 @@ BENCHMARK_CAPTURE(BM_LoadScene, 3, "3", 19)->Apply(bench::fixedIterations)->UseM
 
 /// One save at the end of a frame in which the game changed five values (a mission won: the
 /// coins, the progress, the unlocks...): still one write. The folder is a real one on disk.
-void BM_SettingsWrite(benchmark::State& state) {
+///   /frame  what the frame pays, as the engine saves: the bytes handed to the writer thread
+///   /disk   the whole save done in place: temporary file, sync, rename, folder sync
+void BM_SettingsWrite(benchmark::State& state, bool inBackground) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tallgrass-bench-settings-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -302,6 +306,7 @@ void BM_SettingsWrite(benchmark::State& state) {
     {
         Settings settings;
         settings.open(dir);
+        settings.writeInBackground(inBackground);
         int i = 0;
         for (auto _ : state) {
             ++i;
@@ -312,6 +317,7 @@ void BM_SettingsWrite(benchmark::State& state) {
             settings.setInt("Sniper", i % 4 + 1);
             const std::uint64_t before = settings.saveCount();
             bench::measure(state, tally, [&] { settings.endOfFrame(); });
+            settings.flush();  // the write lands before the next frame's (not measured)
             writes += settings.saveCount() - before;
         }
         tally.report(state);
@@ -319,7 +325,8 @@ void BM_SettingsWrite(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SettingsWrite)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SettingsWrite, frame, true)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SettingsWrite, disk, false)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- a steady frame ------------------------------------------------------------------------
 

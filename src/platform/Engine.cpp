@@ -26,7 +26,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     time_.fixedDeltaTime = config_.fixedStep;
     Random::seed(config_.seed);
     physics_ = std::make_unique<PhysicsWorld>(*this);
-    if (!config_.dataDir.empty()) settings_.open(config_.dataDir);
+    if (!config_.dataDir.empty()) {
+        settings_.open(config_.dataDir);
+        settings_.writeInBackground(true);
+    }
     currentEngine = this;
 }
 

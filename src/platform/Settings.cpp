@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -166,8 +169,6 @@ std::string writeAtomically(const fs::path& dir, const fs::path& file, const std
 
 } // namespace
 
-Settings::~Settings() { flush(); }
-
 fs::path Settings::defaultDataDir(const char* overrideDir) {
     if (overrideDir != nullptr && *overrideDir != '\0') return fs::path(overrideDir);
     if (const char* env = std::getenv("TALLGRASS_DATA_DIR"); env != nullptr && *env != '\0') return fs::path(env);
@@ -259,14 +260,14 @@ void Settings::load() {
     openClean_ = false; // every path below that does not return early reports something
     if (st.type() != fs::file_type::regular) {
         moveAside("is not a regular file", kDefaults);
-        dirty_ = true;
+        changed();
         return;
     }
     const std::uintmax_t size = fs::file_size(file_, ec);
     if (ec) return unreadable(ec.message());
     if (size > kMaxFileBytes) {
         moveAside("is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB", kDefaults);
-        dirty_ = true;
+        changed();
         return;
     }
 
@@ -285,7 +286,7 @@ void Settings::load() {
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         moveAside("is not valid JSON", kDefaults);
-        dirty_ = true;
+        changed();
         return;
     }
     const auto version = doc.is_object() ? doc.find("version") : doc.end();
@@ -293,13 +294,13 @@ void Settings::load() {
     if (!doc.is_object() || version == doc.end() || !version->is_number_integer() || values == doc.end() ||
         !values->is_object()) {
         moveAside("is not a settings file (expected {\"version\":1,\"values\":{...}})", kDefaults);
-        dirty_ = true;
+        changed();
         return;
     }
     if (version->get<std::int64_t>() != kFormatVersion) {
         moveAside("has format version " + version->dump().substr(0, 40) + ", which this game does not know",
                   kDefaults);
-        dirty_ = true;
+        changed();
         return;
     }
 
@@ -338,7 +339,7 @@ void Settings::load() {
         moveAside("had " + count(skipped, "unreadable entry", "unreadable entries"),
                   "started with the " + count(values_.size(), "entry", "entries") + " that could be read");
         // The good entries live only in the moved file now; save them under the real name.
-        dirty_ = true;
+        changed();
         return;
     }
     openClean_ = true;
@@ -366,7 +367,7 @@ void Settings::setInt(const std::string& key, int value) {
     auto it = values_.find(key);
     if (it != values_.end() && std::holds_alternative<int>(it->second) && std::get<int>(it->second) == value) return;
     values_.insert_or_assign(key, value);
-    dirty_ = true;
+    changed();
 }
 
 void Settings::setString(const std::string& key, const std::string& value) {
@@ -383,7 +384,7 @@ void Settings::setString(const std::string& key, const std::string& value) {
         std::get<std::string>(it->second) == value)
         return;
     values_.insert_or_assign(key, value);
-    dirty_ = true;
+    changed();
 }
 
 bool Settings::has(const std::string& key) const { return values_.find(key) != values_.end(); }
@@ -414,27 +415,37 @@ std::optional<std::string> Settings::printable(const std::string& key) const {
     return out;
 }
 
-bool Settings::trySave() {
-    std::string problem;
+std::string Settings::prepareSave(std::string& problem) {
     if (asidePending_ && !moveAside("was damaged", "saving resumes")) {
         problem = file_.string() + " is damaged and cannot be moved aside";
-    } else {
-        json entries = json::object();
-        for (const auto& [key, value] : values_) {
-            if (const int* v = std::get_if<int>(&value)) entries[key] = {{"int", *v}};
-            else entries[key] = {{"string", std::get<std::string>(value)}};
-        }
-        const json doc = {{"version", kFormatVersion}, {"values", std::move(entries)}};
-        // Setters admit valid UTF-8 only, so the replacement never changes a value.
-        const std::string data = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-        if (data.size() > kMaxFileBytes)
-            problem = "the settings would take " + std::to_string(data.size()) + " bytes, more than the " +
-                      std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB a settings file may hold";
-        else
-            problem = writeAtomically(dir_, file_, data);
+        return {};
     }
+    json entries = json::object();
+    for (const auto& [key, value] : values_) {
+        if (const int* v = std::get_if<int>(&value)) entries[key] = {{"int", *v}};
+        else entries[key] = {{"string", std::get<std::string>(value)}};
+    }
+    const json doc = {{"version", kFormatVersion}, {"values", std::move(entries)}};
+    // Setters admit valid UTF-8 only, so the replacement never changes a value.
+    std::string data = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (data.size() > kMaxFileBytes) {
+        problem = "the settings would take " + std::to_string(data.size()) + " bytes, more than the " +
+                  std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB a settings file may hold";
+        return {};
+    }
+    return data;
+}
+
+bool Settings::trySave() {
+    std::string problem;
+    const std::string data = prepareSave(problem);
+    if (problem.empty()) problem = writeAtomically(dir_, file_, data);
+    return finishSave(problem, changes_);
+}
+
+bool Settings::finishSave(const std::string& problem, std::uint64_t changes) {
     if (problem.empty()) {
-        dirty_ = false;
+        if (changes == changes_) dirty_ = false;  // else something changed while it was on its way
         ++saves_;
         if (failing_) Log::info("settings: saving works again, saved to " + file_.string());
         failing_ = false;
@@ -448,14 +459,120 @@ bool Settings::trySave() {
     return false;
 }
 
+// ---- saving in the background -----------------------------------------------------------------
+
+struct Settings::Writer {
+    struct Job {
+        fs::path dir;
+        fs::path file;
+        std::string data;
+        std::uint64_t changes = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Job> job;  // handed over, not yet written
+    bool busy = false;       // a job is handed over or being written
+    bool stop = false;
+    std::optional<std::string> outcome;  // the problem of the last job, empty when it went well
+    std::uint64_t outcomeChanges = 0;
+    std::thread thread{[this] { run(); }};
+
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || job.has_value(); });
+            if (!job) return;
+            Job j = std::move(*job);
+            job.reset();
+            lock.unlock();
+            std::string problem = writeAtomically(j.dir, j.file, j.data);
+            lock.lock();
+            outcome = std::move(problem);
+            outcomeChanges = j.changes;
+            busy = false;
+            wake.notify_all();
+        }
+    }
+};
+
+Settings::Settings() = default;
+
+Settings::~Settings() { flush(); }
+
+void Settings::writeInBackground(bool on) {
+    if (on == static_cast<bool>(writer_)) return;
+    if (!on) {
+        collect(true);
+        writer_.reset();
+        return;
+    }
+    writer_ = std::make_unique<Writer>();
+}
+
+bool Settings::saving() const {
+    if (!writer_) return false;
+    std::lock_guard lock(writer_->mutex);
+    return writer_->busy || writer_->outcome.has_value();
+}
+
+void Settings::collect(bool wait) {
+    if (!writer_) return;
+    std::optional<std::string> outcome;
+    std::uint64_t changes = 0;
+    {
+        std::unique_lock lock(writer_->mutex);
+        if (wait) writer_->wake.wait(lock, [this] { return !writer_->busy; });
+        if (!writer_->outcome) return;
+        outcome = std::move(writer_->outcome);
+        writer_->outcome.reset();
+        changes = writer_->outcomeChanges;
+    }
+    finishSave(*outcome, changes);
+}
+
 void Settings::saveWhenDue(bool force) {
     if (!dirty_ || file_.empty() || readOnly_) return;
     if (!force && lastFailure_ && now() - *lastFailure_ < kRetryInterval) return;
-    trySave();
+    if (force || !writer_) {
+        trySave();
+        return;
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        if (writer_->busy) return;  // the next frame hands this change over
+    }
+    std::string problem;
+    std::string data = prepareSave(problem);
+    if (!problem.empty()) {
+        finishSave(problem, changes_);
+        return;
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->job = Writer::Job{dir_, file_, std::move(data), changes_};
+        writer_->busy = true;
+    }
+    writer_->wake.notify_all();
 }
 
-void Settings::endOfFrame() { saveWhenDue(false); }
+void Settings::endOfFrame() {
+    collect(false);
+    saveWhenDue(false);
+}
 
-void Settings::flush() { saveWhenDue(true); }
+void Settings::flush() {
+    collect(true);
+    saveWhenDue(true);
+}
 
 } // namespace tg

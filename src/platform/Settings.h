@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ public:
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
 
     /// A store in memory only, until open() is called; it never touches disk.
-    Settings() = default;
+    Settings();
     /// Saves what is still unsaved, like flush().
     ~Settings();
     Settings(const Settings&) = delete;
@@ -77,7 +78,18 @@ public:
     /// Called by the engine once per frame: saves when something changed, at most once.
     void endOfFrame();
     /// Saves now when something is unsaved, even within the retry interval (the quit path).
+    /// With background saving, waits for a save on its way first.
     void flush();
+
+    /// From now on a save writes the file on a thread of its own: endOfFrame() only puts the
+    /// bytes together and hands them over, since a sync to disk can take milliseconds (tens
+    /// on a busy disk) and a frame must not wait for it. The outcome (the save counted, or
+    /// the failure logged and retried as usual) is taken in at a later endOfFrame() or
+    /// flush(); one save is on its way at a time, so it is still at most one a frame. The
+    /// engine turns this on; off by default, where a save is done when endOfFrame() returns.
+    void writeInBackground(bool on);
+    /// True while a background save is on its way: handed over, its outcome not taken in yet.
+    bool saving() const;
 
     /// True while some change has not reached the disk.
     bool dirty() const { return dirty_; }
@@ -89,10 +101,22 @@ public:
 private:
     using Value = std::variant<int, std::string>;
 
+    struct Writer;
+
     void load();
     bool moveAside(std::string_view why, std::string_view outcome);
+    void changed() {
+        dirty_ = true;
+        ++changes_;
+    }
+    /// The file's bytes, or empty with `problem` set when there is nothing to write.
+    std::string prepareSave(std::string& problem);
+    /// Takes in how a save of the values as they were at change count `changes` went.
+    bool finishSave(const std::string& problem, std::uint64_t changes);
     bool trySave();
     void saveWhenDue(bool force);
+    /// Takes in the outcome of a background save, waiting for it when asked to.
+    void collect(bool wait);
     Clock::time_point now() const { return now_ ? now_() : Clock::now(); }
 
     std::map<std::string, Value, std::less<>> values_;
@@ -107,7 +131,9 @@ private:
     bool openClean_ = true;
     std::optional<Clock::time_point> lastFailure_;
     std::uint64_t saves_ = 0;
+    std::uint64_t changes_ = 0;  // counts every change, so a save knows whether it saved the latest
     std::function<Clock::time_point()> now_;
+    std::unique_ptr<Writer> writer_;
 };
 
 } // namespace tg
