@@ -27,6 +27,7 @@
 
 namespace tg {
 
+class Collider;
 class Component;
 class SceneObject;
 class Engine;
@@ -76,12 +77,22 @@ struct OperationInfo {
     std::function<void(Component&, const Value&)> call;
 };
 
-/// The per-step hooks a class has its own code for; the engine calls a component only for those.
-enum HookBits : unsigned char { kPhysicsStepHook = 1, kFrameHook = 2, kOverlayHook = 4, kEveryHook = 7 };
+/// The hooks a class has its own code for; the engine calls a component only for those.
+enum HookBits : unsigned char {
+    kPhysicsStepHook = 1,
+    kFrameHook = 2,
+    kOverlayHook = 4,
+    kTriggerEnterHook = 8,
+    kTriggerStayHook = 16,
+    kTriggerExitHook = 32,
+    kContactHook = 64,
+    kMoverBumpHook = 128,
+    kEveryHook = 255
+};
 
 struct ClassInfo {
     std::string name;
-    /// Which of the per-step hooks the class overrides (every one for an unregistered class).
+    /// Which of the per-step and physics hooks the class overrides (every one for an unregistered class).
     unsigned char hooks = kEveryHook;
     std::string baseName;  // a registered base class whose fields and operations this one has too
     std::function<std::shared_ptr<Component>()> create;
@@ -264,15 +275,22 @@ private:
     ClassInfo& info_;
 };
 
-/// The per-step hooks T or a base of it below Component overrides: a hook T only inherits
-/// from Component names Component's own member.
+/// The hooks T or a base of it below Component overrides: a hook T only inherits from
+/// Component names Component's own member.
 template <class T>
 constexpr unsigned char hooksOf() {
-    unsigned char m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) m |= kPhysicsStepHook;
-    if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) m |= kFrameHook;
-    if constexpr (!std::is_same_v<decltype(&T::onOverlay), void (Component::*)()>) m |= kOverlayHook;
-    return m;
+    using Step = void (Component::*)();
+    using Notice = void (Component::*)(Collider&);
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), Step>) m |= kPhysicsStepHook;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), Step>) m |= kFrameHook;
+    if constexpr (!std::is_same_v<decltype(&T::onOverlay), Step>) m |= kOverlayHook;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Notice>) m |= kTriggerEnterHook;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), Notice>) m |= kTriggerStayHook;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), Notice>) m |= kTriggerExitHook;
+    if constexpr (!std::is_same_v<decltype(&T::onContact), Notice>) m |= kContactHook;
+    if constexpr (!std::is_same_v<decltype(&T::onMoverBump), Notice>) m |= kMoverBumpHook;
+    return static_cast<unsigned char>(m);
 }
 
 template <class T>

@@ -184,7 +184,28 @@ void (Component::*hookOf(Notice n))(Collider&) {
 
 } // namespace
 
+namespace {
+unsigned char hookBit(void (Component::*hook)(Collider&)) {
+    if (hook == &Component::onTriggerEnter) return kTriggerEnterHook;
+    if (hook == &Component::onTriggerStay) return kTriggerStayHook;
+    if (hook == &Component::onTriggerExit) return kTriggerExitHook;
+    if (hook == &Component::onContact) return kContactHook;
+    if (hook == &Component::onMoverBump) return kMoverBumpHook;
+    return kEveryHook;
+}
+} // namespace
+
 void detail::notifyObject(SceneObject& receiver, const Ref<Collider>& other, void (Component::*hook)(Collider&)) {
+    // Most objects have nobody listening (a hit zone hears every step it spends in another):
+    // those are passed over before anything is held.
+    const unsigned char bit = hookBit(hook);
+    bool listening = false;
+    for (const auto& c : receiver.components())
+        if (c->classInfo().hooks & bit) {
+            listening = true;
+            break;
+        }
+    if (!listening) return;
     std::shared_ptr<SceneObject> keep = receiver.weak_from_this().lock();
     if (!keep || keep->destroyed()) return;
     // Hooks may add components while we walk them (they wait for the next notice); a removed
@@ -192,6 +213,7 @@ void detail::notifyObject(SceneObject& receiver, const Ref<Collider>& other, voi
     // the list is walked by index up to its length now, each component held while it runs.
     const std::size_t n = keep->components().size();
     for (std::size_t i = 0; i < n && i < keep->components().size(); ++i) {
+        if (!(keep->components()[i]->classInfo().hooks & bit)) continue;
         const std::shared_ptr<Component> c = keep->components()[i];
         Collider* o = other.get();
         if (!o || keep->destroyed()) return;
