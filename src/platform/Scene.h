@@ -11,6 +11,10 @@ namespace tg {
 
 class Engine;
 
+/// The object at "/Root/Child" among `roots` by names, inactive objects included; nullptr if
+/// any step is missing. Scenes, the loader and the validator all read paths this way.
+SceneObject* findInRoots(const std::vector<std::shared_ptr<SceneObject>>& roots, const std::string& path);
+
 class Scene {
 public:
     Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 
 #include <fstream>
@@ -119,18 +120,7 @@ struct Builder {
         pending.push_back({c, &entry, path});
     }
 
-    SceneObject* resolve(const std::string& p) const {
-        std::size_t pos = 0;
-        while (pos < p.size() && p[pos] == '/') ++pos;
-        const std::size_t end = p.find('/', pos);
-        const std::string first = p.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        for (const auto& r : roots) {
-            if (r->name() != first) continue;
-            if (end == std::string::npos) return r.get();
-            if (SceneObject* o = r->find(p.substr(end + 1))) return o;
-        }
-        return nullptr;
-    }
+    SceneObject* resolve(const std::string& p) const { return findInRoots(roots, p); }
 
     void fields() {
         LoadContext ctx;

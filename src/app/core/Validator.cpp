@@ -135,18 +135,7 @@ void walkAll(const Roots& roots, const std::function<void(SceneObject&)>& f) {
     for (const auto& r : roots) walk(*r, f);
 }
 
-SceneObject* findPath(const Roots& roots, const std::string& p) {
-    std::size_t pos = 0;
-    while (pos < p.size() && p[pos] == '/') ++pos;
-    const std::size_t end = p.find('/', pos);
-    const std::string first = p.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    for (const auto& r : roots) {
-        if (r->name() != first) continue;
-        if (end == std::string::npos) return r.get();
-        if (SceneObject* o = r->find(p.substr(end + 1))) return o;
-    }
-    return nullptr;
-}
+SceneObject* findPath(const Roots& roots, const std::string& p) { return findInRoots(roots, p); }
 
 template <class T>
 T* inTree(const SceneObject& o) {
