@@ -165,10 +165,10 @@ public:
     };
 
     /// Pushes the capsule out of whatever moved into it; then gathers what the rest of the
-    /// move could meet (within `reach` of where it stands).
-    void depenetrate(Vec3& p, float reach) {
+    /// move could meet (within `reach` of where it stands, across and up or down).
+    void depenetrate(Vec3& p, const Vec3& reach) {
         const Vec3 start = p;
-        gather(p, reach + kGatherSlack);
+        gather(p, reach + Vec3(kGatherSlack));
         for (int i = 0; i < kDepenetrateIterations; ++i) {
             placeSelf(p);
             Overlaps cb(&self_, me_, mask_);
@@ -197,7 +197,7 @@ public:
             touch(touched, cb.other);
             p += cb.push * (cb.deepest + skin_ * 0.5f);
         }
-        if (glm::length(p - start) > kGatherSlack) gather(p, reach + kGatherSlack);
+        if (glm::length(p - start) > kGatherSlack) gather(p, reach + Vec3(kGatherSlack));
     }
 
     /// One go at the move: across (lifted by the step offset first when `lifted`), then down.
@@ -337,14 +337,14 @@ private:
     }
 
     /// What a move could meet but the terrain: the solid colliders whose boxes come within
-    /// `reach` of the capsule standing at `p`. Each sweep then tests those few instead of
+    /// `reach` (per axis) of the capsule standing at `p`. Each sweep then tests those few instead of
     /// walking the world's whole broadphase again (too many of them: back to the world's own
     /// queries for this move).
-    void gather(const Vec3& p, float reach) {
+    void gather(const Vec3& p, const Vec3& reach) {
         placeSelf(p);
         btVector3 lo, hi;
         self_.getCollisionShape()->getAabb(self_.getWorldTransform(), lo, hi);
-        const btVector3 r(reach, reach, reach);
+        const btVector3 r = toBt(reach);
         struct Near : btBroadphaseAabbCallback {
             Walker& w;
             explicit Near(Walker& walker) : w(walker) {}
@@ -479,10 +479,16 @@ void CharacterMover::move(const Vec3& motion) {
     shapePose(o.position(), o.rotation(), Vec3(1.f), startPos, startRot);
     Walker w(world, *this, *s->object, r, h);
     Vec3 p = startPos;
-    // Everything a move can reach: across, up by a step and back down, up or down by the
-    // vertical motion and, grounded, the snap of a step below.
-    const float reach = glm::length(Vec3(motion.x, 0.f, motion.z)) + 2.f * std::fabs(motion.y) +
-                        3.f * std::max(0.f, stepOffset) + 4.f * std::max(0.001f, skinWidth);
+    // Everything a move can reach. Across: the motion (slides only shorten it) and a slide
+    // down steep ground by at most the step and the fall. Up and down: the climb of the
+    // steepest slope it may walk, a step up, the vertical motion, back down by the lift and
+    // the fall, and the snap of a step below.
+    const float step = std::max(0.f, stepOffset);
+    const float skins = 4.f * std::max(0.001f, skinWidth);
+    const float flat = glm::length(Vec3(motion.x, 0.f, motion.z));
+    const float climb = flat * std::min(20.f, std::tan(glm::radians(std::clamp(slopeLimit, 0.f, 87.f))));
+    const float across = flat + step + std::fabs(motion.y) + skins;
+    const Vec3 reach(across, climb + 3.f * step + 2.f * std::fabs(motion.y) + skins, across);
     w.depenetrate(p, reach);
     Walker::Outcome out = w.walk(p, Vec3(motion.x, 0.f, motion.z), motion.y, grounded_);
     for (std::size_t i = 0; i < out.touched.size(); ++i) Walker::touch(w.touched, out.touched[i]);

@@ -156,6 +156,7 @@ struct PhysicsWorld::Impl {
 
     detail::PairList overlaps;
     detail::PairList contacts;
+    std::uint64_t pairDrops = 0;  // counts changes to those lists other than a step's own
     // Kept between steps so their room is reused: a step makes nothing new for pairs that stay.
     std::vector<detail::FoundPair> foundScratch;
     detail::PairList overlapsScratch;

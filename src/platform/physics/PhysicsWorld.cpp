@@ -516,13 +516,17 @@ void PhysicsWorld::Impl::collectPairs(PairList& nowOverlaps, PairList& nowContac
     });
     nowOverlaps.clear();
     nowContacts.clear();
+    // Both lists are in key order, so the step before is walked alongside, not searched.
+    std::size_t oldOverlap = 0, oldContact = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const FoundPair& f = found[i];
         if (i > 0 && found[i - 1].trigger == f.trigger && found[i - 1].key == f.key) continue;  // another point of the same pair
         // A pair that stays keeps its record; only a new one makes references.
         const PairList& before = f.trigger ? overlaps : contacts;
+        std::size_t& at = f.trigger ? oldOverlap : oldContact;
+        while (at < before.size() && before[at].first < f.key) ++at;
         PairList& into = f.trigger ? nowOverlaps : nowContacts;
-        if (const PairRecord* old = findPair(before, f.key)) into.emplace_back(f.key, PairRecord{old->a, old->b});
+        if (at < before.size() && before[at].first == f.key) into.emplace_back(f.key, PairRecord{before[at].second.a, before[at].second.b});
         else into.emplace_back(f.key, PairRecord{Ref<Collider>(f.a), Ref<Collider>(f.b)});
     }
 }
@@ -533,15 +537,24 @@ void PhysicsWorld::Impl::raiseNotices(PairList& nowOverlaps, PairList& nowContac
     std::vector<Event> events;
     events.swap(eventScratch);
     events.clear();
-    for (const auto& [key, pair] : overlaps)
-        if (!findPair(nowOverlaps, key) && pair.announced) events.push_back({Notice::Exit, key, pair});
-    for (auto& [key, pair] : nowOverlaps) {
-        if (const PairRecord* old = findPair(overlaps, key)) pair.announced = old->announced;
+    // Every list is in key order: the old and new ones are walked side by side.
+    for (std::size_t i = 0, j = 0; i < overlaps.size(); ++i) {
+        while (j < nowOverlaps.size() && nowOverlaps[j].first < overlaps[i].first) ++j;
+        const bool stays = j < nowOverlaps.size() && nowOverlaps[j].first == overlaps[i].first;
+        if (!stays && overlaps[i].second.announced) events.push_back({Notice::Exit, overlaps[i].first, overlaps[i].second});
+    }
+    for (std::size_t i = 0, j = 0; i < nowOverlaps.size(); ++i) {
+        auto& [key, pair] = nowOverlaps[i];
+        while (j < overlaps.size() && overlaps[j].first < key) ++j;
+        if (j < overlaps.size() && overlaps[j].first == key) pair.announced = overlaps[j].second.announced;
         else events.push_back({Notice::Enter, key, pair});
     }
     for (const auto& [key, pair] : nowOverlaps) events.push_back({Notice::Stay, key, pair});
-    for (const auto& [key, pair] : nowContacts)
-        if (!findPair(contacts, key)) events.push_back({Notice::Contact, key, pair});
+    for (std::size_t i = 0, j = 0; i < nowContacts.size(); ++i) {
+        while (j < contacts.size() && contacts[j].first < nowContacts[i].first) ++j;
+        if (!(j < contacts.size() && contacts[j].first == nowContacts[i].first))
+            events.push_back({Notice::Contact, nowContacts[i].first, nowContacts[i].second});
+    }
     // The lists of the step before become the next step's room.
     overlaps.swap(nowOverlaps);
     contacts.swap(nowContacts);
@@ -554,16 +567,21 @@ void PhysicsWorld::Impl::raiseNotices(PairList& nowOverlaps, PairList& nowContac
         if (!e.leaverTree.empty() && !e.leaverTree.front()->destroyed())
             detail::notifyObject(*e.leaverTree.front(), e.stayer, &Component::onTriggerExit);
     }
+    const std::uint64_t drops = pairDrops;
     for (const Event& e : events) {
         Collider* a = e.pair.a.get();
         Collider* b = e.pair.b.get();
         if (!a || !b) continue;
-        // An earlier notice may have taken one of the two out of the world.
-        if (e.kind == Notice::Enter || e.kind == Notice::Stay) {
+        // An earlier notice may have taken one of the two out of the world; while none has
+        // dropped a pair, every pair is still there without looking.
+        const bool lookUp = pairDrops != drops;
+        if (e.kind == Notice::Enter) {
             PairRecord* now = findPair(overlaps, e.key);
             if (!now) continue;
-            if (e.kind == Notice::Enter) now->announced = true;
-        } else if (e.kind == Notice::Contact && !findPair(contacts, e.key)) {
+            now->announced = true;
+        } else if (e.kind == Notice::Stay) {
+            if (lookUp && !findPair(overlaps, e.key)) continue;
+        } else if (e.kind == Notice::Contact && lookUp && !findPair(contacts, e.key)) {
             continue;
         }
         const auto hook = hookOf(e.kind);
@@ -575,6 +593,7 @@ void PhysicsWorld::Impl::raiseNotices(PairList& nowOverlaps, PairList& nowContac
 }
 
 void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
+    ++pairDrops;
     const std::uint64_t id = s.serial;
     auto involves = [id](const auto& e) { return e.first.first == id || e.first.second == id; };
     for (const auto& [key, pair] : overlaps) {
@@ -613,6 +632,7 @@ void PhysicsWorld::step(float dt) {
         Log::error("physics step refused: the step must be a positive number of seconds");
         return;
     }
+    ++m.pairDrops;  // a step run from inside a notice replaces the lists that notice walks
     m.syncAll();
     for (auto& bp : m.bodies) {
         BodySlot& b = *bp;
