@@ -15,6 +15,8 @@
 #include "targets/casthit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tg {
 
@@ -31,6 +33,13 @@ std::uint32_t hitRayMask() { return static_cast<std::uint32_t>(Brenn_Bullet::ign
 Vec3 directionOf(const Vec3& v, const Vec3& fallback) {
     const float len = glm::length(v);
     return len > kTiny ? v / len : fallback;
+}
+
+// Cover: the solid things of the world (the ground, rocks, trees, fences, vehicles) stop a
+// bullet where it meets them. An animal is shot through its hit zones, which the ray passes
+// through one after another, and the capsule it walks with is no cover either.
+bool isCover(const Collider& c) {
+    return !c.isTrigger && !c.isMover() && !c.object().get<Brenn_BulletHiter>();
 }
 
 } // namespace
@@ -146,12 +155,21 @@ bool Brenn_Bullet::RayShoot(bool first) {
         if (!h.collider) continue;
         const Vec3 fromStart = h.point - initialPosition;
         if (glm::length(fromStart) <= kTiny || glm::dot(glm::normalize(fromStart), initialDirection) <= kConeCosine) continue;
-        if (!tagCheck(*h.collider)) continue;
         if (&h.collider->object() == &object()) continue;
-        if (!hitedCheck(*h.collider)) continue;
         candidates.push_back({static_cast<int>(i), glm::distance(initialPosition, h.point), h.collider->object().name()});
     }
     std::sort(candidates.begin(), candidates.end(), [](const casthit& a, const casthit& b) { return a.distance < b.distance; });
+    // Nearest first through the target filter, up to the first cover: what lies behind it is
+    // neither hit nor filtered (a protected deer behind a rock does not die of the shot).
+    std::size_t kept = 0;
+    for (const casthit& c : candidates) {
+        Collider& met = *hits[static_cast<std::size_t>(c.index)].collider;
+        if (!tagCheck(met)) continue;
+        const bool cover = isCover(met);
+        if (hitedCheck(met)) candidates[kept++] = c;
+        if (cover) break;
+    }
+    candidates.resize(kept);
 
     int handled = 0;
     for (const casthit& c : candidates) {
@@ -203,7 +221,7 @@ void Brenn_Bullet::hitOne(const RayHit& hit, const Vec3& direction, bool first) 
     if (carried) engine().destroy(carried, carriedLife);
 
     ++hitcount;
-    if (DestroyWhenHit || hitcount >= HitCountMax || tagDestroyerCheck(target.tag())) destroyed = true;
+    if (DestroyWhenHit || hitcount >= HitCountMax || tagDestroyerCheck(target.tag()) || isCover(collider)) destroyed = true;
 }
 
 // ---- what the bullet may hit ---------------------------------------------------------------
@@ -236,6 +254,18 @@ bool Brenn_Bullet::tagDestroyerCheck(const std::string& tag) const {
     return std::find(DestroyerTag.begin(), DestroyerTag.end(), tag) != DestroyerTag.end();
 }
 
+float Brenn_Bullet::coverAlong(const std::vector<RayHit>& hits) const {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const RayHit& h : hits) {
+        if (!h.collider || !isCover(*h.collider) || &h.collider->object() == &object()) continue;
+        // What the target filter lets a bullet through is no cover either.
+        const std::string& tag = h.collider->object().tag();
+        if (ignored(tag) || tag == "stg" || tag == "preyBody" || tag == "prey") continue;
+        nearest = std::min(nearest, h.distance);
+    }
+    return nearest;
+}
+
 bool Brenn_Bullet::hitedCheck(Collider& ob) {
     for (const auto& seen : hittedList)
         if (seen.get() == &ob) return false;
@@ -252,7 +282,9 @@ void Brenn_Bullet::InvokedGameOver() {
 void Brenn_Bullet::detectAhead(float length, bool running) {
     std::vector<RayHit> hits;
     engine().physics().raycastAll(object().position(), object().forward(), length, hits);
+    const float reach = coverAlong(hits);  // nothing behind cover is seen ahead
     for (const RayHit& h : hits) {
+        if (h.distance > reach) continue;
         if (!h.collider || !tagCheck(*h.collider) || &h.collider->object() == &object()) continue;
         auto* receiver = h.collider->object().get<Brenn_BulletHiter>();
         if (!receiver) continue;
@@ -294,8 +326,9 @@ bool Brenn_Bullet::RayPrediction(const Vec3& lastpos, const Vec3& currentpos) {
     if (glm::length(d) <= kTiny) return false;
     std::vector<RayHit> hits;
     engine().physics().raycastAll(lastpos, d, 1.f, hits);
+    const float reach = coverAlong(hits);  // the flight ends at cover, and so does the march
     for (const RayHit& h : hits) {
-        if (!h.collider) continue;
+        if (!h.collider || h.distance > reach) continue;
         SceneObject& o = h.collider->object();
         auto* receiver = o.get<Brenn_BulletHiter>();
         // The prediction has no say over what may be hit, but a bullet never steers for,
@@ -312,7 +345,7 @@ bool Brenn_Bullet::RayPrediction(const Vec3& lastpos, const Vec3& currentpos) {
             return true;
         }
     }
-    return false;
+    return std::isfinite(reach);
 }
 
 TG_COMPONENT(Brenn_Bullet) {

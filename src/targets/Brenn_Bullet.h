@@ -2,8 +2,10 @@
 // The game's bullet. The gun only makes it; from then on it owns its flight and its hits.
 // Every physics step it casts a ray over the stretch it has just flown, puts what it met in
 // order of distance from the firing point, filters it (tagCheck) and hands each new collider
-// to its hit receiver. It keeps the action camera's preset told of the shot, of targets ahead,
-// of hits and of its end.
+// to its hit receiver, through any number of an animal's hit zones but never past cover: the
+// first solid thing of the world it meets (ground, rock, tree, fence, vehicle) is hit and ends
+// the flight, and nothing behind it is hit, filtered or looked for. It keeps the action
+// camera's preset told of the shot, of targets ahead, of hits and of its end.
 
 #include "platform/Component.h"
 #include "platform/Registry.h"
@@ -80,6 +82,8 @@ private:
     bool tagDestroyerCheck(const std::string& tag) const;
     bool ignored(const std::string& tag) const;
     bool hitedCheck(Collider& ob);
+    /// How far along a ray its first cover lies (infinity when there is none).
+    float coverAlong(const std::vector<RayHit>& hits) const;
 
     void steer();
     void hitOne(const RayHit& hit, const Vec3& direction, bool first);

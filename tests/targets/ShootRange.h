@@ -3,6 +3,7 @@
 // a wind holder, the action camera with two presets, a score display and a player with a
 // gun. Tests put targets in it, fire bullets from the template and run whole physics steps.
 
+#include "animals/AnimalMovement.h"
 #include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
 #include "platform/Engine.h"
@@ -126,6 +127,17 @@ protected:
         z->Suffix = suffix;
         if (!sound.empty()) z->Sounds = {sound};
         return z;
+    }
+    /// A lion whose movement is switched off (only its alarm flag matters), with an alarm
+    /// collider ("stg") at `at`.
+    AnimalMovement* lionWithAlarm(const Vec3& at) {
+        SceneObject* lion = engine.createObject("Lion");
+        lion->setActive(false);
+        auto* mover = lion->add<AnimalMovement>();
+        mover->setEnabled(false);
+        lion->setActive(true);
+        box("Alarm", at, Vec3(6, 6, 1), "stg", lion);
+        return mover;
     }
     int countNamed(const std::string& name) const {
         int n = 0;

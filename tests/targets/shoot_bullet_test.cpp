@@ -4,8 +4,11 @@
 #include "ShootRange.h"
 
 #include "animals/AnimalMovement.h"
+#include "platform/Terrain.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/kit/LineRenderer.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/TerrainCollider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -236,12 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, ShootAlarm,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShootRange, ShootAlarmAheadOfTheBulletAlertsItsAnimalBeforeTheBulletGetsThere) {
-    SceneObject* lion = engine.createObject("Lion");
-    lion->setActive(false);
-    auto* mover = lion->add<AnimalMovement>();
-    mover->setEnabled(false);
-    lion->setActive(true);
-    box("Alarm", Vec3(0, 1, 150), Vec3(6, 6, 1), "stg", lion);
+    AnimalMovement* mover = lionWithAlarm(Vec3(0, 1, 150));
     Brenn_Bullet* b = shoot(kMuzzle);
     b->DetectorLength = 50.f;  // the start's detection ray falls short of it
     steps(5);
@@ -250,6 +248,114 @@ TEST_F(ShootRange, ShootAlarmAheadOfTheBulletAlertsItsAnimalBeforeTheBulletGetsT
     steps(3);
     EXPECT_LT(b->object().position().z, 150.f);
     EXPECT_TRUE(mover->Attack) << "within the look-ahead ray's 40 units";
+}
+
+// ---- cover ----------------------------------------------------------------------------------
+
+enum class Cover { Rock, TreeTrunk, Hill, Jeep };
+
+struct CoverCase {
+    const char* name;
+    Cover kind;
+    float at;  // how far ahead the cover stands
+    friend void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShootCover : public ShootRange, public ::testing::WithParamInterface<CoverCase> {
+protected:
+    /// Something solid of the world across the line of fire (y = 1) at z = `at`.
+    void cover(Cover kind, float at) {
+        switch (kind) {
+        case Cover::Rock: box("Rock", Vec3(0, 0.5f, at), Vec3(2, 1.5f, 1)); break;
+        case Cover::TreeTrunk: {
+            SceneObject* tree = engine.createObject("Tree");
+            tree->setPosition(Vec3(0, 0, at));
+            auto* trunk = tree->add<CapsuleCollider>();
+            trunk->radius = 0.3f;
+            trunk->height = 6.f;
+            trunk->center = Vec3(0, 3, 0);
+            break;
+        }
+        case Cover::Hill: {
+            // Flat ground with one mound, 3 high, where the cover goes.
+            SceneObject* ground = engine.createObject("Ground");
+            ground->setPosition(Vec3(-20, 0, at - 20));
+            auto* t = ground->add<Terrain>();
+            t->resolution = 81;
+            t->size = Vec3(40, 0, 40);
+            t->flats = {Vec4(20, 20, 1.f, 3.f)};
+            t->generate();
+            ground->add<TerrainCollider>();
+            break;
+        }
+        case Cover::Jeep: {
+            SceneObject* jeep = box("Jeep", Vec3(0, 0.6f, at), Vec3(2, 1.2f, 4));
+            jeep->add<RigidBody>()->isKinematic = true;
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(ShootCover, StopsTheBulletWhatLiesBeforeItIsHitAndNothingBehind) {
+    const CoverCase c = GetParam();
+    cover(c.kind, c.at);
+    // A stag just in front of the cover, on the ray with two zones; a doe just behind it.
+    DamageManager* stag = animal("Stag", Vec3(0, 0, c.at - 4));
+    zone(stag, "Rump", Vec3(0, 1, c.at - 3), 10.f, 0, "far_hit");
+    zone(stag, "Chest", Vec3(0, 1, c.at - 4), 10.f, 0, "near_hit");
+    DamageManager* doe = animal("Doe", Vec3(0, 0, c.at + 4));
+    zone(doe, "Chest", Vec3(0, 1, c.at + 4), 1.f, 0, "behind_hit");
+    Brenn_Bullet* b = shoot(kMuzzle);
+    b->DestroyWhenHit = false;  // the cover alone ends the flight
+    steps(12);
+    frames(1);
+
+    EXPECT_TRUE(b->flightEnded()) << "cover ends the flight";
+    EXPECT_EQ(b->hitCount(), 3) << "both zones and the cover";
+    EXPECT_FALSE(stag->object().activeSelf());
+    EXPECT_EQ(LevelManager::deers, kManyTargets - 1) << "two zones, one kill";
+    EXPECT_EQ(countNamed("DeadDeer"), 1);
+    EXPECT_EQ(doe->hp, 100) << "nothing behind the cover is hit";
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"near_hit", "far_hit"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShootCover,
+                         ::testing::Values(CoverCase{"RockOnTheFirstRay", Cover::Rock, 9.f},
+                                           CoverCase{"RockInFlight", Cover::Rock, 60.f},
+                                           CoverCase{"TreeTrunk", Cover::TreeTrunk, 45.f},
+                                           CoverCase{"Hill", Cover::Hill, 70.f},
+                                           CoverCase{"Jeep", Cover::Jeep, 9.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShootRange, ShootBehindCoverTheProtectedDeerAndAnAlarmAreNeverMet) {
+    box("Rock", Vec3(0, 0.5f, 8), Vec3(2, 1.5f, 1));
+    SceneObject* prey = box("Prey", Vec3(0, 1, 12), Vec3(1, 2, 1), "prey");
+    auto* clips = prey->add<ClipAnimation>();
+    clips->clips = {AnimClip{"idle", 1.f, true}, AnimClip{"death", 1.f, false}};
+    AnimalMovement* mover = lionWithAlarm(Vec3(0, 1, 16));
+    Brenn_Bullet* b = shoot(kMuzzle);
+    startFrame();
+    EXPECT_TRUE(b->flightEnded());
+    EXPECT_FALSE(clips->isPlaying("death"));
+    EXPECT_FALSE(b->isInvoking("InvokedGameOver"));
+    EXPECT_FALSE(mover->Attack);
+}
+
+TEST_F(ShootRange, ShootLooksAheadAndPredictsOnlyAsFarAsTheFirstCover) {
+    // A lion's alarm stands just behind a rock, far enough out for the look-ahead ray to find
+    // it before the bullet reaches the rock; a stag further on lies on the predicted path.
+    box("Rock", Vec3(0, 0.5f, 145), Vec3(4, 3, 1));
+    AnimalMovement* mover = lionWithAlarm(Vec3(0, 1, 150));
+    CountingReceiver* stag = target("Stag", Vec3(0, 1, 170), "Untagged", Vec3(2, 12, 2));
+    Brenn_Bullet* b = shoot(kMuzzle, Vec3(0, 0, 1), true);
+    startFrame();
+    EXPECT_EQ(b->lockedTarget(), nullptr) << "the stag is behind the rock";
+    EXPECT_EQ(follow()->notices().firstDetections, 0);
+    steps(12);
+    EXPECT_TRUE(b->flightEnded());
+    EXPECT_FALSE(mover->Attack);
+    EXPECT_EQ(stag->hits, 0);
 }
 
 // ---- when the flight ends --------------------------------------------------------------------
