@@ -593,6 +593,7 @@ void Engine::runFrame(float unscaledDeltaTime) {
     runStarts();
     runPhysics();
     runFrameHooks();
+    physics_->carryRiders();
     runTimers();
     runRoutines();
     runOverlay();

@@ -210,5 +210,107 @@ TEST_F(PhysicsMover, MovingADisabledMoverDoesNothingAndSaysSoOnce) {
     EXPECT_TRUE(Log::contains("not finite"));
 }
 
+// ---- riding what it stands on ---------------------------------------------------------------
+
+/// Drives and turns its object every frame, as a vehicle's own code would.
+class Drive : public Component {
+public:
+    Vec3 velocity{0, 0, 0};
+    float turnRate = 0.f;  // degrees a second about world up
+    void onFrame() override {
+        const float dt = engine().time().deltaTime;
+        object().setPosition(object().position() + velocity * dt);
+        object().setRotation(glm::angleAxis(glm::radians(turnRate * dt), Vec3(0, 1, 0)) * object().rotation());
+    }
+};
+
+struct RideCase {
+    const char* name;
+    Vec3 velocity;
+    float turnRate;
+    bool riderFirst;  // the rider's hooks run before the platform's (else after)
+    bool walks;       // the rider keeps moving itself (pressed down), or stands without a move
+    friend void PrintTo(const RideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct PhysicsRide : PhysicsMover, ::testing::WithParamInterface<RideCase> {
+    /// A flat-topped platform 4 wide and 6 long whose top is y = 1, driven by a Drive.
+    SceneObject* platform() {
+        SceneObject* p = box("bed", Vec3(0, 0.5f, 0), Vec3(4, 1, 6));
+        p->add<Drive>();
+        return p;
+    }
+};
+
+TEST_P(PhysicsRide, StaysWhereItStandsOnWhatMovesAndTurnsWithIt) {
+    const RideCase c = GetParam();
+    floor(400.f);
+    CharacterMover* rider = nullptr;
+    SceneObject* bed = nullptr;
+    auto makeRider = [&] {
+        rider = mover("hunter", Vec3(1, 1.05f, -1.5f));
+        rider->object().add<Walk>();
+    };
+    if (c.riderFirst) makeRider();
+    bed = platform();
+    if (!c.riderFirst) makeRider();
+    walk(rider, Vec3(0), 0.5f);  // settle onto the bed
+    if (!c.walks) rider->object().get<Walk>()->setEnabled(false);
+    ASSERT_TRUE(rider->isGrounded());
+    ASSERT_EQ(rider->ground(), bed->get<BoxCollider>());
+    const Vec3 onBed = glm::inverse(bed->rotation()) * (rider->object().position() - bed->position());
+    const Quat riderTurn = rider->object().rotation();
+    const Quat bedTurn = bed->rotation();
+
+    bed->get<Drive>()->velocity = c.velocity;
+    bed->get<Drive>()->turnRate = c.turnRate;
+    for (int i = 0; i < 150; ++i) {
+        steps(1);
+        const Vec3 now = glm::inverse(bed->rotation()) * (rider->object().position() - bed->position());
+        ASSERT_NEAR(glm::length(now - onBed), 0.f, 0.02f) << "frame " << i << ": the rider keeps its place on the bed";
+    }
+    EXPECT_GT(glm::length(bed->position() - Vec3(0, 0.5f, 0)) + std::fabs(c.turnRate), 1.f) << "the bed went somewhere";
+    const Quat bedChange = bed->rotation() * glm::inverse(bedTurn);
+    const Quat riderChange = rider->object().rotation() * glm::inverse(riderTurn);
+    EXPECT_NEAR(std::fabs(glm::dot(bedChange, riderChange)), 1.f, 1e-4f) << "turned as much as the bed";
+    EXPECT_NEAR(glm::dot(rider->object().up(), Vec3(0, 1, 0)), 1.f, 1e-5f) << "and still upright";
+    if (c.walks) {
+        EXPECT_TRUE(rider->isGrounded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rides, PhysicsRide,
+                         ::testing::Values(RideCase{"DrivesAheadRiderFirst", Vec3(0, 0, 4), 0.f, true, true},
+                                           RideCase{"DrivesAheadRiderLast", Vec3(0, 0, 4), 0.f, false, true},
+                                           RideCase{"TurnsOnTheSpot", Vec3(0), 40.f, true, true},
+                                           RideCase{"DrivesInACurve", Vec3(3, 0, 2), -25.f, false, true},
+                                           RideCase{"CarriesARiderThatDoesNotMove", Vec3(0, 0, 4), 15.f, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsRide, AStepOffTheBedLeavesTheRiderBehindAndALostBedDropsIt) {
+    const Collider* ground = floor(400.f)->get<BoxCollider>();
+    SceneObject* bed = platform();
+    CharacterMover* rider = mover("hunter", Vec3(1.4f, 1.05f, 2.f));
+    walk(rider, Vec3(0), 0.3f);
+    ASSERT_EQ(rider->ground(), bed->get<BoxCollider>());
+    // Off the side of a slowly driving bed, onto the floor.
+    bed->get<Drive>()->velocity = Vec3(0, 0, 0.5f);
+    walk(rider, Vec3(3, 0, 0), 1.f);
+    ASSERT_EQ(rider->ground(), ground);
+    const Vec3 down = rider->object().position();
+    EXPECT_NEAR(down.y, 0.f, 0.05f);
+    walk(rider, Vec3(0), 2.f);
+    EXPECT_NEAR(glm::length(rider->object().position() - down), 0.f, 1e-3f) << "left behind";
+
+    // A rider whose bed goes away under it falls; nothing carries it.
+    CharacterMover* second = mover("second", bed->position() + Vec3(0, 0.55f, 0));
+    walk(second, Vec3(0), 0.3f);
+    ASSERT_EQ(second->ground(), bed->get<BoxCollider>());
+    engine.destroy(bed);
+    walk(second, Vec3(0), 1.f);
+    EXPECT_EQ(second->ground(), ground);
+    EXPECT_NEAR(second->object().position().y, 0.f, 0.05f);
+}
+
 } // namespace
 } // namespace tg::test

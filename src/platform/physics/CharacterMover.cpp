@@ -5,6 +5,7 @@
 #include "platform/SceneObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/TerrainCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,7 @@ public:
     struct Outcome {
         Vec3 end{0.f};
         bool grounded = false;
+        Collider* ground = nullptr;     // what it ended standing on
         bool blockedBySteep = false;    // a wall or too steep a slope held the move back
         bool steppedOntoSteep = false;  // lifted over something only to land on steep ground
         TouchList<Collider*> touched;
@@ -221,6 +223,7 @@ public:
         } else if (walkable(ground.normal) || edgeIsStep(ground, p, startFoot)) {
             p.y -= std::min(std::max(0.f, ground.distance - skin_), down + snap);
             out.grounded = true;
+            out.ground = ground.collider;
             touch(out.touched, ground.collider);
         } else if (lift > 0.f) {
             out.steppedOntoSteep = true;
@@ -494,6 +497,7 @@ void CharacterMover::move(const Vec3& motion) {
     for (std::size_t i = 0; i < out.touched.size(); ++i) Walker::touch(w.touched, out.touched[i]);
 
     grounded_ = out.grounded;
+    standOn(out.grounded ? out.ground : nullptr);
     const float dt = engine().time().deltaTime;
     velocity_ = dt > 0.f ? (out.end - startPos) / dt : Vec3(0.f);
     o.setPosition(o.position() + (out.end - startPos));
@@ -507,6 +511,57 @@ void CharacterMover::move(const Vec3& motion) {
     TouchList<Ref<Collider>> bumped;
     for (std::size_t i = 0; i < w.touched.size(); ++i) bumped.push(Ref<Collider>(w.touched[i]));
     for (std::size_t i = 0; i < bumped.size(); ++i) detail::notifyObject(o, bumped[i], &Component::onMoverBump);
+}
+
+// ---- riding what it stands on -----------------------------------------------------------
+
+void CharacterMover::standOn(Collider* ground) {
+    // The terrain never moves, so nothing needs to ride it.
+    if (ground && dynamic_cast<const TerrainCollider*>(ground)) ground = nullptr;
+    // Still the same ride: what the ground moved since the last carry is still owed.
+    if (ground == ground_.get()) return;
+    ground_ = Ref<Collider>(ground);
+    if (!ground) return;
+    groundAt_ = ground->object().position();
+    groundTurn_ = ground->object().rotation();
+    if (!riding_) {
+        engine().physics().impl().riders.push_back(Ref<CharacterMover>(this));
+        riding_ = true;
+    }
+}
+
+bool CharacterMover::carry() {
+    const Collider* ground = ground_.get();
+    detail::ColliderSlot* s = slot();
+    if (!ground || !ground->inWorld() || !s || !isActiveAndEnabled()) {
+        ground_.reset();
+        riding_ = false;
+        return false;
+    }
+    const Vec3 at = ground->object().position();
+    const Quat turn = ground->object().rotation();
+    if (at == groundAt_ && turn == groundTurn_) return true;
+    const Quat change = turn * glm::inverse(groundTurn_);
+    SceneObject& o = object();
+    o.setPosition(at + change * (o.position() - groundAt_));
+    const Vec3 ahead = change * Vec3(0.f, 0.f, 1.f);
+    if (ahead.x != 0.f) o.setRotation(glm::angleAxis(std::atan2(ahead.x, ahead.z), kUp) * o.rotation());
+    groundAt_ = at;
+    groundTurn_ = turn;
+    engine().physics().impl().syncCollider(*s);  // queries later in the frame find it where it is
+    return true;
+}
+
+void PhysicsWorld::carryRiders() {
+    std::vector<Ref<CharacterMover>>& riders = impl_->riders;
+    std::size_t kept = 0;
+    // By index, and only those riding at the start: a carry adds no riders, but stay safe.
+    const std::size_t n = riders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        CharacterMover* m = riders[i].get();
+        if (m && m->carry()) riders[kept++] = riders[i];
+    }
+    riders.erase(riders.begin() + static_cast<std::ptrdiff_t>(kept), riders.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 } // namespace tg

@@ -162,6 +162,8 @@ struct PhysicsWorld::Impl {
     detail::PairList overlapsScratch;
     detail::PairList contactsScratch;
     std::vector<detail::PendingExit> pendingExits;
+    // Movers standing on something that may move, carried along once a frame.
+    std::vector<Ref<CharacterMover>> riders;
     bool complainedZeroRay = false;
 
     // Entering and leaving the Bullet world, without notices.

@@ -85,6 +85,9 @@ public:
 
     /// Puts every collider where its object is now (queries do this once per frame stage by themselves).
     void syncTransforms();
+    /// Once a frame, after the frame hooks: every character mover standing on something that
+    /// moved or turned since the last frame moves and turns with it (CharacterMover::carry).
+    void carryRiders();
     /// Colliders in the world (enabled, on active objects), movers included.
     std::size_t colliderCount() const;
     /// Physics steps run so far.
