@@ -36,8 +36,18 @@ void GameManagerScript::onStart() {
     if (SceneObject* p = engine().findWithTag("Player")) plyrStartpos = p->position();
 }
 
+Gun* GameManagerScript::gunInUse() const {
+    // The rig the player holds has its gun switched on once the briefing is dismissed; before
+    // that, the first gun in the scene.
+    std::vector<Gun*> guns;
+    engine().findComponents(guns);
+    for (Gun* g : guns)
+        if (g->isActiveAndEnabled()) return g;
+    return guns.empty() ? nullptr : guns.front();
+}
+
 void GameManagerScript::bindZoomSlider() {
-    player = Ref<Gun>(engine().findComponent<Gun>());
+    player = Ref<Gun>(gunInUse());
     if (!zoomSlider) return;
     // No gun counts as a gun without zoom steps: nothing to slide between.
     const int steps = player ? static_cast<int>(player->zoomSteps.size()) : 0;
@@ -172,6 +182,8 @@ void GameManagerScript::NextLevel() { engine().loadScene("MainMenu"); }
 void GameManagerScript::LevelCompleted() { levelCompleted = true; }
 
 void GameManagerScript::InstructionPlay() {
+    // The hunt starts with whatever gun the player now holds (a ride may have changed it).
+    bindZoomSlider();
     setShown(actionCam, true);
     engine().time().timeScale = 1.f;
 }

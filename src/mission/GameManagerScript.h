@@ -14,7 +14,7 @@ class ScreenFader;
 
 class GameManagerScript : public Component {
 public:
-    Ref<Gun> player;  // the gun in use; the first gun of the scene once the mission starts
+    Ref<Gun> player;  // the gun in use: bound at the mission's start and again when the hunt starts
     Ref<Camera> fpsCam;
     Ref<Slider> zoomSlider;
     Ref<SceneObject> deerImg;  // the target-count display
@@ -50,6 +50,7 @@ public:
 
 private:
     void bindZoomSlider();
+    Gun* gunInUse() const;
     void watchForFailure();
     void startCompletion();
     void fadeToCompletion();

@@ -5,12 +5,14 @@
 #include "app/core/Bot.h"
 #include "app/core/MissionRun.h"
 #include "menus/MissionScenes.h"
+#include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Terrain.h"
 #include "platform/anim/Animator.h"
+#include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/physics/CharacterMover.h"
 
@@ -102,23 +104,50 @@ TEST_F(ContentScenes, ThePlayerStartsOnTheGroundLookingOverTheMission) {
     }
 }
 
-TEST_F(ContentScenes, TheJeepCarriesItsRiderAlongTheTrack) {
-    start(6);
-    dismissBriefing();
-    frames(2);
-    EXPECT_FALSE(obj("/Hunter")->activeSelf()) << "the player on foot climbed aboard";
+class ContentJeep : public ContentScenes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContentJeep, ThePlayerStandsOnTheBedWithTheChosenRifleAndTheJeepCarriesThem) {
+    const int weapon = GetParam();
+    ASSERT_TRUE(startMission(engine, 6, weapon));
+    seconds(2.f);
+    SceneObject* jeep = obj("/Jeep");
     PlayerController* rider = player();
     ASSERT_NE(rider, nullptr);
-    EXPECT_EQ(rider->object().path(), "/Level/Mission6/Jeep/Gunner");
-    SceneObject* jeep = obj("/Level/Mission6/Jeep");
+    EXPECT_EQ(rider->object().path(), "/Hunter/Sniper" + std::to_string(weapon)) << "the player's own rig";
+    auto* feet = rider->get<CharacterMover>();
+    ASSERT_NE(feet, nullptr);
+    // During the briefing the parked jeep's bed holds the player up.
+    EXPECT_NEAR(rider->object().position().y, jeep->position().y + 1.05f, 0.05f);
+    EXPECT_EQ(feet->ground(), jeep->get<Collider>());
+    const Vec3 parked = jeep->position();
+    seconds(1.f);
+    EXPECT_EQ(jeep->position(), parked) << "the jeep waits for the hunt";
+
+    dismissBriefing();
+    frames(2);
+    Gun* gun = rider->getInChildren<Gun>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_TRUE(gun->isActiveAndEnabled()) << "the chosen rifle is in use";
+    GameManagerScript* gm = GameManagerScript::Instance.get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->player.get(), gun) << "the zoom slider works the rifle in use";
+    EXPECT_EQ(gm->zoomSlider->maxValue, static_cast<float>(gun->zoomSteps.size() - 1));
+
+    const Vec3 onBed = glm::inverse(jeep->rotation()) * (rider->object().position() - jeep->position());
     const Vec3 start = rider->eyePosition();
     const Vec3 ahead = jeep->forward();
     seconds(10.f);
     const Vec3 moved = rider->eyePosition() - start;
-    EXPECT_NEAR(glm::dot(moved, ahead), 10.f, 0.5f);
-    EXPECT_NEAR(glm::length(moved - ahead * glm::dot(moved, ahead)), 0.f, 0.2f);
-    EXPECT_TRUE(rider->object().activeInTree()) << "nothing leaving the jeep's zone put the rider down";
+    EXPECT_NEAR(glm::dot(moved, ahead), 10.f, 0.5f) << "the jeep drives 1 unit a second";
+    EXPECT_NEAR(glm::length(moved - ahead * glm::dot(moved, ahead)), 0.f, 0.05f);
+    const Vec3 stillOnBed = glm::inverse(jeep->rotation()) * (rider->object().position() - jeep->position());
+    EXPECT_NEAR(glm::length(stillOnBed - onBed), 0.f, 0.05f) << "and the player rides where they stood";
+    EXPECT_TRUE(feet->isGrounded());
+    EXPECT_TRUE(obj("/Hunter")->activeSelf()) << "nobody took the wheel";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rifles, ContentJeep, ::testing::Values(1, 3),
+                         [](const auto& info) { return "Rifle" + std::to_string(info.param); });
 
 TEST_F(ContentScenes, TheGateOpensForThePlayerWhoStartsAtItAndStopsAfterItsRun) {
     start(19);

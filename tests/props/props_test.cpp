@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "props/CarScript.h"
+#include "props/JeepStarter.h"
 #include "props/MoveJeep.h"
 #include "props/WallAnimation.h"
 #include "props/snowFollow.h"
@@ -108,6 +109,24 @@ TEST_F(PropsJeep, ATargetTouchingTheJeepIsOnlyWrittenToTheLog) {
     drive->onContact(visitor("Deer", "Target"));
     EXPECT_TRUE(Log::contains("Game Over"));
     EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+TEST_F(PropsJeep, AParkedJeepDrivesOffWhenItsStarterIsSwitchedOnAndNotBefore) {
+    engine.newEmptyScene("t");
+    SceneObject* jeep = engine.createObject("Jeep");
+    auto* drive = jeep->add<MoveJeep>();
+    drive->setEnabled(false);
+    SceneObject* content = engine.createObject("Content");
+    content->setActive(false);
+    content->add<JeepStarter>()->jeep = Ref<MoveJeep>(drive);
+    seconds(2.f);
+    EXPECT_EQ(jeep->position(), Vec3(0)) << "parked while the content is off";
+    content->setActive(true);
+    seconds(2.f);
+    expectNear(jeep->position(), Vec3(0, 0, 2), 0.05f);
+    content->setActive(false);
+    seconds(1.f);
+    expectNear(jeep->position(), Vec3(0, 0, 3), 0.05f);  // once started it keeps driving
 }
 
 // ---- vehicle boarding -----------------------------------------------------------------------

@@ -17,7 +17,6 @@ from common import obj, comp, bind
 import shell
 import world
 from animals import SHAPES
-from weapons import weapon
 
 SCENE_OF = {m: ("2" if m in (1, 2, 3, 8, 11, 13, 15, 16, 18, 20) else "3") for m in range(1, 21)}
 
@@ -221,8 +220,16 @@ def mission_content(m, c):
 
 # ---- mission 6: the safari jeep ---------------------------------------------------------------------
 
+JEEP = "/Jeep"
+JEEP_START = (0, -40)  # on the track, in its own frame
+JEEP_BED = 1.05        # the height of the jeep's bed, where the player stands
+RIDER_AT = -1.1        # where on the bed the player stands, behind the middle
+
+
 def jeep_mission(track):
-    """Deer graze on both sides of a straight track; the jeep drives along it with the player aboard."""
+    """Deer graze on both sides of a straight track; the jeep drives along it with the player
+    standing on its bed. The jeep itself waits outside the content (see jeep()); the content's
+    starter sets it going when the hunt starts."""
     kids = []
     herd = [(-30, 30), (34, 55), (-36, 85), (28, 110), (-26, 140)]
     loop = [(-34, 25), (-30, 60), (-38, 95), (-30, 135), (30, 135), (36, 100), (30, 60), (36, 25)]
@@ -230,8 +237,42 @@ def jeep_mission(track):
         kids.append(deer("Deer%d" % (i + 1), track, x, z, speed=0.8,
                          face=track.facing(x, z, *loop[0]) - track.heading))
     kids.append(route(track, loop))
-    kids.append(jeep(track))
+    kids.append(obj("JeepStart", [comp("JeepStarter", jeep=JEEP)]))
     return kids
+
+
+def jeep_spawn(track):
+    """The player's place on the jeep's bed, facing the way it drives."""
+    return dict(pos=track.at(JEEP_START[0], JEEP_START[1] + RIDER_AT, JEEP_BED + 0.02), rot=(0, track.yaw(), 0))
+
+
+def _board(name, center, size):
+    return obj(name, [comp("BoxCollider", size=list(size), center=[0, size[1] / 2, 0])], pos=center)
+
+
+def jeep(track):
+    """The safari jeep, parked and solid at the start of its track in every mission of the
+    scene; only mission 6's content starts its drive. The player rides on its bed, kept on it
+    by low boards at the sides and the back and by the seats in front, behind which the bed
+    ends. The driver's seat is its boarding zone ("1", vehicle 1), which a rider on the bed
+    cannot reach."""
+    p = track.at(*JEEP_START)
+    rim = 0.4  # the boards stand higher than a step
+    return obj("Jeep", [comp("Model", kind="jeep", color=[0.55, 0.5, 0.3, 1], size=[1, 1, 1]),
+                        comp("BoxCollider", size=[2.0, JEEP_BED, 4.2], center=[0, JEEP_BED / 2, 0]),
+                        comp("MoveJeep", enabled=False)], [
+        _board("Cab", (0, JEEP_BED, 0.9), (2.0, 0.5, 2.4)),
+        _board("LeftBoard", (-0.95, JEEP_BED, -1.2), (0.1, rim, 1.8)),
+        _board("RightBoard", (0.95, JEEP_BED, -1.2), (0.1, rim, 1.8)),
+        _board("Tailgate", (0, JEEP_BED, -2.05), (2.0, rim, 0.1)),
+        obj("1", [comp("BoxCollider", isTrigger=True, size=[0.7, 1.2, 0.6], center=[0, 0.6, 0]),
+                  comp("CarScript", rccCamera=JEEP + "/DriverView", vehiclePanel="/VehicleHUD/JeepPanel",
+                       person=shell.HUNTER, controlsCanvas="/Controls",
+                       innerPanels=["/VehicleHUD/Inner%d" % i for i in range(1, 7)])],
+            pos=(-0.5, JEEP_BED + 0.3, 0.3), layer=2),
+        obj("DriverView", [comp("Camera", fieldOfView=60, depth=1, farClip=2500)], pos=(-0.5, JEEP_BED + 1.1, 0.1),
+            active=False),
+    ], pos=p, rot=(0, track.yaw(), 0))
 
 
 # ---- the landscapes -------------------------------------------------------------------------------
@@ -328,30 +369,6 @@ def fence_and_gate(g):
     return obj("Fence", None, parts + [gate])
 
 
-JEEP_START = (0, -40)
-JEEP_BED = 1.1  # the height of the jeep's bed, where the player stands
-
-
-JEEP = "/Level/Mission6/Jeep"
-JEEP_RIFLE = weapon(2)
-
-
-def jeep(track):
-    """The safari jeep. The player starts on its bed inside its boarding zone ("1", vehicle 1):
-    climbing aboard swaps the player on foot for the jeep's gunner, who stands on the jeep and
-    rides with it, with the jeep's own rifle."""
-    p = track.at(*JEEP_START)
-    return obj("Jeep", [comp("Model", kind="jeep", color=[0.55, 0.5, 0.3, 1], size=[1, 1, 1]),
-                        comp("BoxCollider", size=[2.0, JEEP_BED, 4.2], center=[0, JEEP_BED / 2, 0]),
-                        comp("MoveJeep")], [
-        obj("1", [comp("BoxCollider", isTrigger=True, size=[2.4, 3.0, 4.6], center=[0, JEEP_BED + 1.0, 0]),
-                  comp("CarScript", rccCamera=JEEP + "/Gunner", vehiclePanel="/VehicleHUD/JeepPanel",
-                       person=shell.HUNTER, controlsCanvas="/Controls",
-                       innerPanels=["/VehicleHUD/Inner%d" % i for i in range(1, 7)])], layer=2),
-        shell.rig(JEEP_RIFLE, path=JEEP + "/Gunner", gunner=True),
-    ], pos=p, rot=(0, track.yaw(), 0))
-
-
 # ---- the scene ------------------------------------------------------------------------------------
 
 def game_scene(scene):
@@ -379,7 +396,7 @@ def game_scene(scene):
         level_nodes.append(obj("Mission%d" % m, None, kids, active=False))
         level_paths.append("/Level/Mission%d" % m)
         if m == 6:
-            sp = dict(pos=c.at(JEEP_START[0], JEEP_START[1] - 0.6, JEEP_BED + 0.02), rot=(0, c.yaw(), 0))
+            sp = jeep_spawn(c)
         else:
             sp = spawn_point(c)
         spawn_nodes.append(obj("P%d" % m, pos=sp["pos"], rot=sp["rot"]))
@@ -391,7 +408,8 @@ def game_scene(scene):
     objects = [g.node()]
     objects += shell.shared_objects()
     if scene == "3":
-        objects.append(shell.vehicle_hud(JEEP + "/Gunner/Eyes"))
+        objects.append(shell.vehicle_hud())
+        objects.append(jeep(clearings[6]))
     objects.append(shell.level_object(level_paths, spawn_paths, timers, level_nodes, spawn_nodes))
     if scene == "2":
         objects.append(scenery_grassland(g, clearings, rng))

@@ -129,16 +129,16 @@ def fader():
 HUNTER = "/Hunter"
 
 
-def rig(w, path=None, gunner=False):
+def rig(w):
     """A weapon rig: the player standing with a rifle. Child 0 the eyes (camera, scope and the
     rifle), child 1 the chest (what hostile shooters aim at), child 2 the body that vehicles
-    notice climbing aboard. A vehicle's own gunner stands on the vehicle and has no mover."""
+    notice climbing aboard."""
     k = w["number"]
-    name = path.rsplit("/", 1)[1] if path else "Sniper%d" % k
-    path = path or "%s/%s" % (HUNTER, name)
+    name = "Sniper%d" % k
+    path = "%s/%s" % (HUNTER, name)
     eyes = obj("Eyes", [
-        # The level manager switches on the chosen rig's camera; a gunner's is on from the start.
-        comp("Camera", enabled=gunner, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
+        # The level manager switches on the chosen rig's camera.
+        comp("Camera", enabled=False, fieldOfView=w["zoom"][0], depth=1, farClip=2500),
         comp("ColorCurves", enabled=False, **THERMAL),
         comp("Gun", zoomSteps=w["zoom"], zoomIndex=0, bullet="Bullet%d" % k, muzzle=path + "/Eyes/Muzzle",
              fireRate=round(1.0 / w["interval"], 4)),
@@ -149,20 +149,15 @@ def rig(w, path=None, gunner=False):
         obj("Muzzle", pos=(0, 0, 0.45)),
     ], tag="MainCamera", pos=(0, 1.62, 0))
     chest = obj("Chest", None, pos=(0, 1.3, 0))
-    kids = [eyes, chest]
+    body = obj("Body", [comp("SphereCollider", isTrigger=True, radius=0.45, center=[0, 0.9, 0])],
+               tag="person", layer=2)
     comps = [
+        comp("CharacterMover", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("PlayerController"),
         comp("AudioSource", clip="hurt"),
         comp("SelfDamage", TextureDamage="hurt", playerHit="hurt", healthFill="/HUD/Health/Fill"),
     ]
-    if gunner:
-        # Hostile shots need something of the player to meet.
-        comps.insert(0, comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]))
-    else:
-        comps.insert(0, comp("CharacterMover", radius=0.35, height=1.8, center=[0, 0.9, 0]))
-        kids.append(obj("Body", [comp("SphereCollider", isTrigger=True, radius=0.45, center=[0, 0.9, 0])],
-                        tag="person", layer=2))
-    return obj(name, comps, kids, tag="Player", active=False)
+    return obj(name, comps, [eyes, chest, body], tag="Player", active=False)
 
 
 def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
@@ -177,19 +172,15 @@ def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
     ], mission_nodes + [obj("SpawnPoints", None, spawn_nodes)])
 
 
-def vehicle_hud(gun_path):
-    """What the jeep's gunner sees on screen instead of the touch controls."""
+def vehicle_hud():
+    """What a player who took a vehicle's wheel sees instead of the touch controls."""
     inner = [obj("Inner%d" % i, [rect((0, 0), size=(220, 40), offset=(130, 40)), comp("Text", text="SAFARI JEEP" if i == 1 else "VEHICLE %d" % i,
                                                                                   fontSize=22)], active=False)
              for i in range(1, 7)]
     return obj("VehicleHUD", [comp("Canvas", sortOrder=3), comp("Raycaster")], [
         obj("JeepPanel", [full_rect()], [
-            ui_text("Caption", rect((0.5, 0), size=(500, 40), offset=(0, 80)), "ON THE SAFARI JEEP", size=26,
+            ui_text("Caption", rect((0.5, 0), size=(500, 40), offset=(0, 80)), "AT THE WHEEL OF THE SAFARI JEEP", size=26,
                     color=GOLD),
-            ui_button("FireButton", rect((1, 0), size=(150, 150), offset=(-120, 120)), [bind(gun_path, "Gun", "Fire")],
-                      "FIRE", color=(0.55, 0.12, 0.08, 0.8), text_size=30),
-            ui_button("InfraredButton", rect((1, 0), size=(110, 80), offset=(-290, 80)),
-                      [bind(LEVEL, "LevelManager", "InfraredFunc")], "IR", color=(0.1, 0.2, 0.45, 0.8), text_size=30),
         ], active=False),
     ] + inner)
 

@@ -1,0 +1,13 @@
+#include "props/JeepStarter.h"
+
+#include "platform/Registry.h"
+
+namespace tg {
+
+void JeepStarter::onEnable() {
+    if (MoveJeep* drive = jeep.get()) drive->setEnabled(true);
+}
+
+TG_COMPONENT(JeepStarter) { c.field("jeep", &JeepStarter::jeep); }
+
+} // namespace tg
