@@ -217,6 +217,10 @@ void Engine::onDeactivated(SceneObject& o) {
     });
 }
 
+void Engine::onReparented(SceneObject& o) {
+    if (physics_ && o.activeInTree()) physics_->objectMoved(o);
+}
+
 void Engine::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.enableCalled_) {

@@ -140,6 +140,7 @@ public:
     // ---- engine internals used by objects and components ----
     void onActivated(SceneObject& o);
     void onDeactivated(SceneObject& o);
+    void onReparented(SceneObject& o);
     void refreshEnabled(Component& c);
     void createComponent(Component& c);
     void addTimedCall(Component& c, const std::string& op, float delay, float repeat);

@@ -123,9 +123,12 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         setRotation(wr);
     }
     const bool now = activeInTree();
-    if (Engine* e = engine(); e && was != now) {
-        if (now) e->onActivated(*this);
-        else e->onDeactivated(*this);
+    if (Engine* e = engine()) {
+        if (was != now) {
+            if (now) e->onActivated(*this);
+            else e->onDeactivated(*this);
+        }
+        e->onReparented(*this);
     }
 }
 

@@ -276,5 +276,101 @@ TEST_F(PhysicsContact, LayersThatDoNotCollidePassThrough) {
     EXPECT_TRUE(world().layersCollide(8, 9));
 }
 
+// ---- one body ------------------------------------------------------------------------------
+
+// An animal as the game builds one: a mover on the root, hit zones under a "Zones" child and a
+// claw sphere on another child, all triggers that overlap each other.
+struct PhysicsOneBody : PhysicsFixture {
+    struct Animal {
+        SceneObject* root;
+        NoticeLog* head;
+        NoticeLog* body;
+        NoticeLog* claw;
+    };
+    NoticeLog* trigger(const std::string& name, SceneObject* parent, const Vec3& local, float size) {
+        SceneObject* o = engine.createObject(name, parent);
+        o->setLocalPosition(local);
+        auto* b = o->add<BoxCollider>();
+        b->size = Vec3(size);
+        b->isTrigger = true;
+        return o->add<NoticeLog>();
+    }
+    Animal animal(const std::string& name, const Vec3& at, bool withMover = true) {
+        SceneObject* root = engine.createObject(name);
+        root->setPosition(at);
+        if (withMover) {
+            auto* m = root->add<CharacterMover>();
+            m->radius = 0.4f;
+            m->height = 1.2f;
+            m->center = Vec3(0, 0.6f, 0);
+        }
+        SceneObject* zones = engine.createObject("Zones", root);
+        Animal a{root, trigger(name + "Head", zones, Vec3(0, 1, 0.6f), 0.6f), trigger(name + "Body", zones, Vec3(0, 0.8f, 0), 1.2f),
+                 trigger(name + "Claw", root, Vec3(0, 0.9f, 1.f), 0.8f)};
+        return a;
+    }
+};
+
+TEST_F(PhysicsOneBody, AnAnimalsZonesAndClawNeverMeetEachOtherButMeetAnotherAnimals) {
+    Animal bear = animal("bear", Vec3(0));
+    Animal wolf = animal("wolf", Vec3(0, 0, 1.7f));  // the bear's claw reaches the wolf's body
+    steps(2);
+    EXPECT_EQ(bear.claw->countPrefix("enter bear"), 0);
+    EXPECT_EQ(bear.head->countPrefix("enter bear"), 0);
+    EXPECT_EQ(bear.body->countPrefix("enter bear"), 0);
+    EXPECT_EQ(bear.claw->count("enter wolfBody"), 1);
+    EXPECT_EQ(wolf.body->count("enter bearClaw"), 1);
+    EXPECT_EQ(wolf.body->countPrefix("enter wolf"), 0);
+}
+
+TEST_F(PhysicsOneBody, WhatMakesOneBody) {
+    // Under a mover or a rigid body everything is one body; under a plain object only parent
+    // and child are kept apart, so sibling zones meet.
+    struct Case {
+        const char* name;
+        int owner;  // 0 none, 1 mover, 2 rigid body
+        bool meet;
+    };
+    for (const Case& k : {Case{"plain group", 0, true}, Case{"mover", 1, false}, Case{"rigid body", 2, false}}) {
+        SCOPED_TRACE(k.name);
+        engine.newEmptyScene("one-body");
+        Animal a = animal("a", Vec3(0), k.owner == 1);
+        if (k.owner == 2) {
+            auto* rb = a.root->add<RigidBody>();
+            rb->isKinematic = true;
+        }
+        steps(2);
+        EXPECT_EQ(a.head->count("enter aBody") == 1, k.meet);
+        EXPECT_EQ(a.claw->count("enter aBody") == 1, k.meet);
+    }
+}
+
+TEST_F(PhysicsOneBody, ABodyChangesWithTheTree) {
+    Animal bear = animal("bear", Vec3(0), false);
+    Animal wolf = animal("wolf", Vec3(0, 0, 20));
+    steps(1);
+    ASSERT_EQ(bear.head->count("enter bearBody"), 1) << "a plain group: siblings meet";
+    // A mover given to the group later makes one body of it: the zones part.
+    auto* m = bear.root->add<CharacterMover>();
+    m->center = Vec3(0, 1, 0);
+    steps(1);
+    EXPECT_EQ(bear.head->count("exit bearBody"), 1);
+    // A zone taken from the wolf and hung on the bear (keeping where it is) meets the wolf's
+    // zones now and no longer the bear's; and taken back, the other way round.
+    SceneObject* wolfHead = &wolf.head->object();
+    wolf.root->setPosition(Vec3(0, 0, 0.3f));
+    steps(1);
+    ASSERT_EQ(bear.body->count("enter wolfHead"), 1);
+    ASSERT_EQ(wolf.head->countPrefix("enter wolf"), 0);
+    wolfHead->setParent(bear.root, true);
+    steps(1);
+    EXPECT_EQ(bear.body->count("exit wolfHead"), 1);
+    EXPECT_EQ(wolf.head->count("enter wolfBody"), 1);
+    wolfHead->setParent(wolf.root, true);
+    steps(1);
+    EXPECT_EQ(wolf.head->count("exit wolfBody"), 1);
+    EXPECT_EQ(bear.body->count("enter wolfHead"), 2);
+}
+
 } // namespace
 } // namespace tg::test

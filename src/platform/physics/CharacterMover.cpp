@@ -31,17 +31,13 @@ const Vec3 kUp(0.f, 1.f, 0.f);
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool related(const SceneObject* a, const SceneObject* b) {
-    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
-}
-
-// What stops a mover: solid, non-dynamic colliders on layers its own layer meets, outside its own family.
-bool blocks(const detail::ProxyInfo* info, const SceneObject* me, std::uint32_t mask) {
+// What stops a mover: solid, non-dynamic colliders on layers its own layer meets, outside its own body.
+bool blocks(const detail::ProxyInfo* info, const detail::ProxyInfo* me, std::uint32_t mask) {
     if (!info || info->trigger || info->dynamic || !(layerBit(info->layer) & mask)) return false;
-    return !related(info->object, me);
+    return !detail::oneBody(*info, *me);
 }
 
-bool blocks(const btBroadphaseProxy* p, const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) {
+bool blocks(const btBroadphaseProxy* p, const btCollisionObject* self, const detail::ProxyInfo* me, std::uint32_t mask) {
     return p->m_clientObject != self && blocks(detail::infoOf(p), me, mask);
 }
 
@@ -52,7 +48,7 @@ bool isTerrain(const btBroadphaseProxy* p) {
 }
 
 struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
-    MoverSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* me,
+    MoverSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, const detail::ProxyInfo* me,
                std::uint32_t mask)
         : ClosestConvexResultCallback(from, to), self_(self), me_(me), mask_(mask), dir_((to - from).normalized()) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return !isTerrain(p) && blocks(p, self_, me_, mask_); }
@@ -68,13 +64,13 @@ struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 private:
     const btCollisionObject* self_;
-    const SceneObject* me_;
+    const detail::ProxyInfo* me_;
     std::uint32_t mask_;
     btVector3 dir_;
 };
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* self, const SceneObject* me, std::uint32_t mask) : self_(self), me_(me), mask_(mask) {}
+    Overlaps(const btCollisionObject* self, const detail::ProxyInfo* me, std::uint32_t mask) : self_(self), me_(me), mask_(mask) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return !isTerrain(p) && blocks(p, self_, me_, mask_); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -92,19 +88,19 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 private:
     const btCollisionObject* self_;
-    const SceneObject* me_;
+    const detail::ProxyInfo* me_;
     std::uint32_t mask_;
 };
 
 struct MoverRay : btCollisionWorld::ClosestRayResultCallback {
-    MoverRay(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* me,
+    MoverRay(const btVector3& from, const btVector3& to, const btCollisionObject* self, const detail::ProxyInfo* me,
              std::uint32_t mask)
         : ClosestRayResultCallback(from, to), self_(self), me_(me), mask_(mask) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return blocks(p, self_, me_, mask_); }
 
 private:
     const btCollisionObject* self_;
-    const SceneObject* me_;
+    const detail::ProxyInfo* me_;
     std::uint32_t mask_;
 };
 
@@ -144,7 +140,7 @@ struct SweepHit {
 class Walker {
 public:
     Walker(PhysicsWorld::Impl& world, CharacterMover& mover, btCollisionObject& self, float radius, float height)
-        : world_(world), self_(self), me_(&mover.object()),
+        : world_(world), self_(self), me_(detail::infoOf(&self)),
           mask_(world.maskOf(mover.object().layer())),
           capsule_(radius, std::max(0.f, height - 2.f * radius)),
           foot_(radius),
@@ -404,7 +400,7 @@ private:
 
     PhysicsWorld::Impl& world_;
     btCollisionObject& self_;
-    const SceneObject* me_;
+    const detail::ProxyInfo* me_;
     std::uint32_t mask_;
     btCapsuleShape capsule_;
     btSphereShape foot_;

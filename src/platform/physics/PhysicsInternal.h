@@ -42,7 +42,17 @@ struct ProxyInfo {
     bool trigger = false;
     bool mover = false;
     bool dynamic = false;  // a rigid body that is not kinematic
+    const SceneObject* owner = nullptr;  // the body it is part of (ownerOf), never dereferenced
 };
+
+/// The object whose body a collider on `o` is part of: the nearest one up the tree, `o` itself
+/// first, that carries a character mover or a rigid body; nullptr when there is none. An
+/// animal's mover, its hit zones and its claws all have the animal.
+const SceneObject* ownerOf(const SceneObject& o);
+
+/// Colliders of one body never meet (an animal's zones and claws among themselves), nor those
+/// of an object and its parents or children.
+bool oneBody(const ProxyInfo& a, const ProxyInfo& b);
 
 /// One collider in the world.
 struct ColliderSlot {
@@ -184,6 +194,8 @@ struct PhysicsWorld::Impl {
     void collectPairs(detail::PairList& nowOverlaps, detail::PairList& nowContacts);
     void raiseNotices(detail::PairList& nowOverlaps, detail::PairList& nowContacts);
     void dropPairsOf(detail::ColliderSlot& s);
+    // Puts colliders below `root` whose body changed back in, so Bullet pairs them anew.
+    void reown(SceneObject& root);
 
     std::uint32_t maskOf(int layer) const { return layerMasks[static_cast<std::size_t>(layer & 31)]; }
     bool checkRay(const Vec3& direction, float maxDistance, const char* what);

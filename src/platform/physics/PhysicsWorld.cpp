@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
@@ -15,6 +16,17 @@
 namespace tg {
 
 namespace detail {
+
+const SceneObject* ownerOf(const SceneObject& o) {
+    for (const SceneObject* x = &o; x; x = x->parent())
+        if (x->get<CharacterMover>() || x->get<RigidBody>()) return x;
+    return nullptr;
+}
+
+bool oneBody(const ProxyInfo& a, const ProxyInfo& b) {
+    if (a.owner && a.owner == b.owner) return true;
+    return a.object == b.object || a.object->isDescendantOf(b.object) || b.object->isDescendantOf(a.object);
+}
 
 Collider* colliderOf(const btCollisionObject* o, int child) {
     const ProxyInfo* info = infoOf(o);
@@ -44,13 +56,9 @@ namespace {
 // Manifold points this close count as touching: resting bodies hover within Bullet's margins.
 constexpr float kContactSlop = 0.01f;
 
-bool related(const SceneObject* a, const SceneObject* b) {
-    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
-}
-
 // Decides which pairs Bullet looks at closely. Two colliders that neither move by physics nor
-// watch for overlaps never need to meet, and an object never meets itself or its own family
-// (an animal's mover and the hit zones on its children).
+// watch for overlaps never need to meet, and the colliders of one body never meet each other
+// (an animal's mover, hit zones and claws).
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
@@ -59,7 +67,7 @@ struct PairFilter : btOverlapFilterCallback {
         const ProxyInfo* ib = infoOf(b);
         if (!ia || !ib) return true;
         if (!(ia->trigger || ib->trigger || ia->body || ib->body)) return false;
-        return !related(ia->object, ib->object);
+        return !detail::oneBody(*ia, *ib);
     }
 };
 
@@ -273,7 +281,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     s.layer = o.layer() & 31;
     s.trigger = c.isTrigger && !c.isMover();
     s.shapeKey = c.shapeKey();
-    s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false};
+    s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false, detail::ownerOf(o)};
     BodySlot* b = (!s.trigger && c.canJoinBody()) ? bodyFor(c) : nullptr;
     s.joinsBody = b != nullptr;
     if (b) {
@@ -359,7 +367,7 @@ void PhysicsWorld::Impl::placeBody(BodySlot& b) {
     b.kinematic = rb.isKinematic;
     b.mass = rb.safeMass();
     b.scale = o.lossyScale();
-    b.info = ProxyInfo{&o, nullptr, &b, b.layer, false, false, !b.kinematic};
+    b.info = ProxyInfo{&o, nullptr, &b, b.layer, false, false, !b.kinematic, &o};
     b.compound = std::make_unique<btCompoundShape>(true);
     btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0.f : b.mass, nullptr, b.compound.get(), btVector3(0, 0, 0));
     ci.m_startWorldTransform = toBt(o.position(), o.rotation());
@@ -592,6 +600,26 @@ void PhysicsWorld::Impl::raiseNotices(PairList& nowOverlaps, PairList& nowContac
     if (eventScratch.capacity() < events.capacity()) eventScratch.swap(events);
 }
 
+void PhysicsWorld::Impl::reown(SceneObject& root) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& k : o->children()) stack.push_back(k.get());
+        const SceneObject* owner = nullptr;
+        bool known = false;
+        for (const auto& comp : o->components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            ColliderSlot* s = c ? c->slot() : nullptr;
+            if (!s) continue;
+            if (!known) owner = detail::ownerOf(*o), known = true;
+            if (s->info.owner == owner) continue;
+            unplace(*s);
+            place(*s);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
     ++pairDrops;
     const std::uint64_t id = s.serial;
@@ -798,6 +826,8 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 
 void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
 
+void PhysicsWorld::objectMoved(SceneObject& o) { impl_->reown(o); }
+
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
@@ -812,6 +842,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     m.colliders.push_back(std::move(s));
     c.setSlot(&ref, this);
     m.place(ref);
+    // A mover makes one body of everything below it.
+    if (c.isMover()) m.reown(c.object());
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -836,11 +868,15 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     rb.setSlot(&ref);
     m.placeBody(ref);
     // Solid colliders already on the object become the body's shape.
-    for (auto& s : m.colliders)
-        if (&s->collider->object() == &rb.object() && !s->body && s->collider->canJoinBody() && !s->trigger) {
+    for (const auto& comp : rb.object().components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        ColliderSlot* s = c ? c->slot() : nullptr;
+        if (s && !s->body && c->canJoinBody() && !s->trigger) {
             m.unplace(*s);
             m.place(*s);
         }
+    }
+    m.reown(rb.object());
 }
 
 void PhysicsWorld::removeBody(RigidBody& rb) {

@@ -98,6 +98,8 @@ public:
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
+    /// The engine, when `o` went under another parent: its colliders may be part of another body now.
+    void objectMoved(SceneObject& o);
 
     struct Impl;
     Impl& impl() { return *impl_; }
