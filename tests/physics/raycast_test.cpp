@@ -3,6 +3,8 @@
 
 #include "physics/PhysicsFixture.h"
 
+#include <functional>
+
 namespace tg::test {
 namespace {
 
@@ -130,6 +132,57 @@ TEST_F(PhysicsRaycast, MovedTurnedAndResizedCollidersAreHitWhereTheyAreNow) {
     world().syncTransforms();
     ASSERT_TRUE(world().raycast(Vec3(0), Vec3(1, 0, 0), 100.f, hit));
     EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+}
+
+TEST_F(PhysicsRaycast, EveryShapeFieldChangedInPlaceReshapesTheCollider) {
+    // Each collider stands at x = 10; a ray from the origin along +x (or down from above)
+    // meets its near side, and a field written after the collider entered the world moves it.
+    struct Case {
+        const char* name;
+        std::function<Collider*(SceneObject&)> make;
+        std::function<void(Collider&)> change;
+        bool fromAbove;
+        float before, after;
+    };
+    const Case cases[] = {
+        {"box size", [](SceneObject& o) { return o.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = Vec3(3, 1, 1); }, false, 9.5f, 8.5f},
+        {"box centre", [](SceneObject& o) { return o.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).center = Vec3(-1, 0, 0); }, false, 9.5f, 8.5f},
+        {"sphere radius", [](SceneObject& o) { return o.add<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, false, 9.5f, 8.5f},
+        {"sphere centre", [](SceneObject& o) { return o.add<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).center = Vec3(-1, 0, 0); }, false, 9.5f, 8.5f},
+        {"capsule radius", [](SceneObject& o) { return o.add<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.f; }, false, 9.5f, 9.f},
+        {"capsule height", [](SceneObject& o) { return o.add<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4.f; }, true, 9.f, 8.f},
+        {"capsule direction", [](SceneObject& o) { return o.add<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, false, 9.5f, 9.f},
+        {"mover radius", [](SceneObject& o) { return o.add<CharacterMover>(); },
+         [](Collider& c) { static_cast<CharacterMover&>(c).radius = 1.f; }, false, 9.5f, 9.f},
+        {"mover height", [](SceneObject& o) { return o.add<CharacterMover>(); },
+         [](Collider& c) { static_cast<CharacterMover&>(c).height = 4.f; }, true, 9.f, 8.f},
+        {"mover centre", [](SceneObject& o) { return o.add<CharacterMover>(); },
+         [](Collider& c) { static_cast<CharacterMover&>(c).center = Vec3(-1, 0, 0); }, false, 9.5f, 8.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        engine.newEmptyScene("reshape");
+        SceneObject* o = engine.createObject("thing");
+        o->setPosition(Vec3(10, 0, 0));
+        Collider* c = k.make(*o);
+        const Vec3 from = k.fromAbove ? Vec3(10, 10, 0) : Vec3(0);
+        const Vec3 dir = k.fromAbove ? Vec3(0, -1, 0) : Vec3(1, 0, 0);
+        RayHit hit;
+        world().syncTransforms();
+        ASSERT_TRUE(world().raycast(from, dir, 100.f, hit));
+        EXPECT_NEAR(hit.distance, k.before, 1e-3f);
+        k.change(*c);
+        steps(1);
+        ASSERT_TRUE(world().raycast(from, dir, 100.f, hit));
+        EXPECT_NEAR(hit.distance, k.after, 1e-3f);
+    }
 }
 
 TEST_F(PhysicsRaycast, ChildCollidersFollowTheirParent) {

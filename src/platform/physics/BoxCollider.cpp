@@ -47,8 +47,4 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) cons
     return shape;
 }
 
-std::uint64_t BoxCollider::shapeKey() const {
-    return mixKey(mixKey(0, center), size);
-}
-
 } // namespace tg

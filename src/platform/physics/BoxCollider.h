@@ -10,10 +10,11 @@ public:
     Vec3 center{0, 0, 0};  // in the object's frame
     Vec3 size{1, 1, 1};    // full edge lengths before the object's scale
 
+    BoxCollider() { setShapeFields(center, size); }
+
     Bounds bounds() const override;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     Vec3 shapeCenter() const override { return center; }
-    std::uint64_t shapeKey() const override;
     bool canJoinBody() const override { return true; }
 
     /// Half the edge lengths at the object's scale, never below a millimetre.

@@ -57,10 +57,6 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
     return makeCapsuleShape(axis(), r, h);
 }
 
-std::uint64_t CapsuleCollider::shapeKey() const {
-    return mixKey(mixKey(mixKey(mixKey(0, center), radius), height), direction);
-}
-
 std::unique_ptr<btCollisionShape> makeCapsuleShape(int axis, float radius, float height) {
     const float cylinder = std::max(0.f, height - 2.f * radius);
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);

@@ -12,10 +12,11 @@ public:
     float height = 2.f;    // end to end, caps included; never less than two radii
     int direction = 1;     // the long axis in the object's frame: 0 x, 1 y, 2 z
 
+    CapsuleCollider() { setShapeFields(center, direction); }
+
     Bounds bounds() const override;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     Vec3 shapeCenter() const override { return center; }
-    std::uint64_t shapeKey() const override;
     bool canJoinBody() const override { return true; }
 
     /// Radius and end-to-end height at the object's scale, made sane.

@@ -451,10 +451,6 @@ void CharacterMover::shapePose(const Vec3& position, const Quat& rotation, const
     outRotation = Quat(1, 0, 0, 0);
 }
 
-std::uint64_t CharacterMover::shapeKey() const {
-    return mixKey(mixKey(mixKey(0, radius), height), center);
-}
-
 void CharacterMover::move(const Vec3& motion) {
     detail::ColliderSlot* s = slot();
     if (!isActiveAndEnabled() || !s || !s->object) {

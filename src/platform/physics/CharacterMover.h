@@ -20,6 +20,8 @@ public:
     float stepOffset = 0.3f;  // ledges up to this high are stepped onto
     float skinWidth = 0.02f;  // the gap kept between the capsule and what it touches
 
+    CharacterMover() { setShapeFields(radius, center); }
+
     /// Moves by `motion` (world units), colliding with solid colliders, the terrain and other
     /// movers, sliding along them; triggers and dynamic bodies never stop it. Raises
     /// onMoverBump on this object's components for every collider the move touched.
@@ -41,7 +43,6 @@ public:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void shapePose(const Vec3& position, const Quat& rotation, const Vec3& scale, Vec3& outPosition,
                    Quat& outRotation) const override;
-    std::uint64_t shapeKey() const override;
     bool isMover() const override { return true; }
 
     /// Radius and end-to-end height, made sane (positive, height at least two radii).

@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -56,8 +57,16 @@ public:
                            Quat& outRotation) const;
     /// Offset of the shape from the object's origin, in the object's frame, before scaling.
     virtual Vec3 shapeCenter() const { return Vec3(0, 0, 0); }
-    /// Changes whenever makeShape would build a different shape.
-    virtual std::uint64_t shapeKey() const = 0;
+    /// Changes whenever makeShape would build a different shape; asked only of colliders that
+    /// name no shape fields (a mesh, the terrain).
+    virtual std::uint64_t shapeKey() const { return 0; }
+    /// The plain fields the shape is made from, as raw bytes (empty when the class answers
+    /// shapeKey instead). The world keeps a copy and rebuilds the shape when they differ: a
+    /// compare of a few words each step, where working out a key of every collider cost more
+    /// than moving the ones that moved.
+    const unsigned char* shapeFields() const { return reinterpret_cast<const unsigned char*>(this) + shapeOffset_; }
+    std::size_t shapeFieldBytes() const { return shapeBytes_; }
+    static constexpr std::size_t kMaxShapeFieldBytes = 32;
     /// Box, sphere and capsule join a rigid body on their object; meshes and terrain never move by physics.
     virtual bool canJoinBody() const { return false; }
     /// A character mover: a kinematic capsule that only moves when told to.
@@ -73,11 +82,24 @@ public:
 protected:
     /// Writes one error line about this collider, once per collider and kind of problem.
     void complainOnce(int problem, const std::string& what) const;
+    /// Names the shape fields: `first` to `last`, declared one after another in the class.
+    /// Kept as an offset, so it holds for every object of the class.
+    template <class First, class Last>
+    void setShapeFields(const First& first, const Last& last) {
+        const auto* self = reinterpret_cast<const unsigned char*>(this);
+        const auto* from = reinterpret_cast<const unsigned char*>(&first);
+        const auto* to = reinterpret_cast<const unsigned char*>(&last) + sizeof(Last);
+        assert(from > self && to > from && static_cast<std::size_t>(to - from) <= kMaxShapeFieldBytes);
+        shapeOffset_ = static_cast<std::uint16_t>(from - self);
+        shapeBytes_ = static_cast<std::uint16_t>(to - from);
+    }
 
 private:
     detail::ColliderSlot* slot_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     mutable std::uint32_t complained_ = 0;
+    std::uint16_t shapeOffset_ = 0;
+    std::uint16_t shapeBytes_ = 0;
 };
 
 /// Mixes bytes of plain values into a running shape key.

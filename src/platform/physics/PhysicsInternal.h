@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Heightfield.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -68,7 +69,8 @@ struct ColliderSlot {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
-    std::uint64_t shapeKey = 0;
+    std::uint64_t shapeKey = 0;  // of a collider without shape fields
+    std::array<unsigned char, Collider::kMaxShapeFieldBytes> shapeFields{};  // a copy, as placed
     int layer = 0;
     bool trigger = false;
     bool joinsBody = false;
@@ -185,6 +187,8 @@ struct PhysicsWorld::Impl {
     detail::BodySlot* bodyFor(const Collider& c);
     detail::BodySlot* bodySlotOf(const RigidBody& rb);
     void readPose(const Collider& c, Vec3& p, Quat& q, Vec3& s) const;
+    static bool sameShape(const Collider& c, const detail::ColliderSlot& s);
+    static void keepShape(const Collider& c, detail::ColliderSlot& s);
 
     void syncAll();
     void syncIfStale();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tg {
 
@@ -267,6 +268,16 @@ void PhysicsWorld::Impl::readPose(const Collider& c, Vec3& p, Quat& q, Vec3& s) 
     s = o.lossyScale();
 }
 
+bool PhysicsWorld::Impl::sameShape(const Collider& c, const ColliderSlot& s) {
+    if (const std::size_t n = c.shapeFieldBytes()) return std::memcmp(c.shapeFields(), s.shapeFields.data(), n) == 0;
+    return c.shapeKey() == s.shapeKey;
+}
+
+void PhysicsWorld::Impl::keepShape(const Collider& c, ColliderSlot& s) {
+    if (const std::size_t n = c.shapeFieldBytes()) std::memcpy(s.shapeFields.data(), c.shapeFields(), n);
+    else s.shapeKey = c.shapeKey();
+}
+
 BodySlot* PhysicsWorld::Impl::bodyFor(const Collider& c) {
     RigidBody* rb = c.object().get<RigidBody>();
     return rb ? rb->slot() : nullptr;
@@ -280,7 +291,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     s.bodyEpoch = bodyEpoch;
     s.layer = o.layer() & 31;
     s.trigger = c.isTrigger && !c.isMover();
-    s.shapeKey = c.shapeKey();
+    keepShape(c, s);
     s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false, detail::ownerOf(o)};
     BodySlot* b = (!s.trigger && c.canJoinBody()) ? bodyFor(c) : nullptr;
     s.joinsBody = b != nullptr;
@@ -336,7 +347,7 @@ void PhysicsWorld::Impl::rebuildCompound(BodySlot& b) {
     for (ColliderSlot* s : b.children) {
         Collider& c = *s->collider;
         readPose(c, s->position, s->rotation, s->scale);
-        s->shapeKey = c.shapeKey();
+        keepShape(c, *s);
         s->shape = c.makeShape(s->scale);
         s->child = -1;
         if (!s->shape) continue;
@@ -409,15 +420,14 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     const bool trigger = c.isTrigger && !c.isMover();
     const std::uint64_t stamp = o.transformStamp();
     // Most colliders stand still: the scenery always, and everything between two moves.
-    if (stamp == s.stamp && s.bodyEpoch == bodyEpoch && (o.layer() & 31) == s.layer && trigger == s.trigger &&
-        c.shapeKey() == s.shapeKey)
+    const bool shapeKept = sameShape(c, s);
+    if (stamp == s.stamp && s.bodyEpoch == bodyEpoch && (o.layer() & 31) == s.layer && trigger == s.trigger && shapeKept)
         return;
     Vec3 p, sc;
     Quat q;
     readPose(c, p, q, sc);
     const bool joins = !trigger && c.canJoinBody() && bodyFor(c) != nullptr;
-    if ((o.layer() & 31) != s.layer || trigger != s.trigger || joins != s.joinsBody || sc != s.scale ||
-        c.shapeKey() != s.shapeKey) {
+    if ((o.layer() & 31) != s.layer || trigger != s.trigger || joins != s.joinsBody || sc != s.scale || !shapeKept) {
         unplace(s);
         place(s);
         return;

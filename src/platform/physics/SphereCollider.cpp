@@ -37,8 +37,4 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) c
     return std::make_unique<btSphereShape>(scaledRadius(scale));
 }
 
-std::uint64_t SphereCollider::shapeKey() const {
-    return mixKey(mixKey(0, center), radius);
-}
-
 } // namespace tg
