@@ -2,6 +2,7 @@
 // move. Every animal of every mission stands on the ground, the player stands where the
 // mission puts it, the jeep carries its rider, the gate opens for the player who starts at it.
 
+#include "animals/Enemy.h"
 #include "app/core/Bot.h"
 #include "app/core/MissionRun.h"
 #include "menus/MissionScenes.h"
@@ -81,7 +82,38 @@ TEST_F(ContentScenes, EveryAnimalOfEveryMissionStandsOnTheGround) {
         for (CharacterMover* mv : movers) {
             const Vec3 p = mv->object().position();
             EXPECT_NEAR(p.y, groundAt(p), 0.35f) << mv->object().path() << " at " << p.x << ", " << p.z;
+            // On it, not floating over it: the feet a skin above the ground, and the mover says so.
+            EXPECT_NEAR(p.y, groundAt(p) + mv->skinWidth, 0.03f) << mv->object().path();
+            // A shooter holding its line of fire never moves, so its mover has no move to tell of.
+            const auto* shooter = mv->get<Enemy>();
+            if (shooter && shooter->ShootOnSight && !shooter->Attack) continue;
+            EXPECT_TRUE(mv->isGrounded()) << mv->object().path();
         }
+    }
+}
+
+TEST_F(ContentScenes, AnAnimalLetGoAboveTheGroundLandsOnItAndSaysSo) {
+    start(1);
+    dismissBriefing();
+    PlayerController* pc = player();
+    ASSERT_NE(pc, nullptr);
+    const Vec3 ahead = pc->object().forward();
+    const Vec3 side = glm::cross(Vec3(0, 1, 0), ahead);
+    std::vector<CharacterMover*> dropped;
+    int k = 0;
+    for (const char* templ : {"Deer", "Lion", "Bear", "Wolf"})
+        for (float lift : {0.05f, 0.5f}) {
+            Vec3 at = pc->object().position() + ahead * 30.f + side * (8.f * static_cast<float>(k++) - 28.f);
+            at.y = groundAt(at) + lift;
+            SceneObject* a = engine.instantiate(*engine.loadTemplate(templ), at, pc->object().rotation());
+            ASSERT_NE(a, nullptr) << templ;
+            dropped.push_back(a->get<CharacterMover>());
+        }
+    seconds(1.f);
+    for (CharacterMover* mv : dropped) {
+        const Vec3 p = mv->object().position();
+        EXPECT_NEAR(p.y, groundAt(p) + mv->skinWidth, 0.03f) << mv->object().name();
+        EXPECT_TRUE(mv->isGrounded()) << mv->object().name();
     }
 }
 

@@ -169,6 +169,13 @@ def zones(kind, root, cls="Hit_Body_Beer"):
     ])
 
 
+def ground_probe(centre):
+    """DistanceToGround for a body whose mover's middle is `centre` above its feet: the probe
+    from the middle reaches a skin below the feet and no further, so an animal hanging above
+    the ground falls onto it instead of taking the air under it for ground."""
+    return round(centre - 0.1 + 0.02, 4)
+
+
 def mover(kind):
     r, h, c = SHAPES[kind]["mover"]
     return comp("CharacterMover", radius=r, height=h, center=[0, c, 0], slopeLimit=50, stepOffset=0.4)
@@ -196,7 +203,7 @@ def deer_template():
     return obj("Deer", [
         mover("deer"),
         comp("DeerMovement", moveSpeed=1.2, runSpeed=5.0, minDist=2.5, RunPose="Run", IdlePose1="Graze",
-             IdlePose2="Idle", walkPose="Walk", DistanceToGround=0.75),
+             IdlePose2="Idle", walkPose="Walk", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
         comp("DamageManager", hp=100, Score=10, deadbody=dead_bodies("DeerDead")),
         clip_animation(DEER_CLIPS),
         comp("AudioSource", clip="deer"),
@@ -211,7 +218,7 @@ def prey_deer_template():
     return obj("PreyDeer", [
         mover("deer"),
         comp("DeerMovement", moveSpeed=0, runSpeed=0, minDist=2.5, RunPose="Run", IdlePose1="Idle",
-             IdlePose2="Idle", walkPose="Graze", DistanceToGround=0.75),
+             IdlePose2="Idle", walkPose="Graze", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
         comp("DamageManager", hp=100, Score=0, deadbody=["DeerDead"]),
         clip_animation(DEER_CLIPS, "Graze"),
         comp("AudioSource", clip="death"),
@@ -247,13 +254,13 @@ def predator_fields(move, run, chase, attack, attack_time, damage, prey_dist=2.6
 
 def lion_template():
     f = predator_fields(1.4, 7.0, 45, 2.6, 1.2, 0.12)
-    f["DistanceToGround"] = 0.65
+    f["DistanceToGround"] = ground_probe(SHAPES["lion"]["mover"][2])
     return predator("Lion", "lion", "LoinMovement", "loinSounds", ["roar", "growl"], skeleton_b, f)
 
 
 def bear_template():
     f = predator_fields(1.2, 5.5, 40, 2.8, 1.5, 0.16)
-    f["DistanceToGround"] = 0.7
+    f["DistanceToGround"] = ground_probe(SHAPES["bear"]["mover"][2])
     f["attackCollider"] = "/Bear/Claws"
     claws = obj("Claws", [comp("SphereCollider", isTrigger=True, radius=0.6)], pos=(0, 0.9, 1.1), active=False,
                 layer=EFFECT_LAYER)
@@ -267,7 +274,7 @@ def bear_template():
 
 def wolf_template():
     f = predator_fields(1.8, 7.5, 40, 2.2, 1.0, 0.08)
-    f["DistanceToGround"] = 0.5
+    f["DistanceToGround"] = ground_probe(SHAPES["wolf"]["mover"][2])
     f["attackAnimations"] = ["Attack1", "Attack2"]
     t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", ["howl", "growl"], skeleton_a, f)
     for c in t["components"]:
@@ -283,7 +290,7 @@ def shooter_template():
         comp("Enemy", RunPose="Run", IdlePose="Idle", chasePose="Run", aimPose="Aim", shootPose="Shoot",
              MoveAndShoot=False, chaseDistance=0, shootDistance=0, shootOnSightDist=220, bulletRange=260,
              shootTime=3.0, playerDamage=0.06, muzzlePoint=root + "/Muzzle", muzzleFlash=root + "/Muzzle/Flash",
-             DistanceToGround=0.9),
+             DistanceToGround=ground_probe(0.9)),
         comp("DamageManager", hp=100, Score=30, deadbody=dead_bodies("ShooterDead")),
         clip_animation(PERSON_CLIPS),
         comp("AudioSource", clip="shot"),

@@ -73,8 +73,10 @@ def ellipse(cx, cz, rx, rz, n=8, start=0.0):
 
 
 def animal(template, name, clearing, x, z, face=None, tag=None, fields=None, cls=None):
+    # Feet on the ground: its mover stands there from the first frame and keeps to it. (Put a
+    # little above it, an animal would hang there, its ground probe reaching down to the grass.)
     yaw = clearing.yaw(face if face is not None else 180.0)
-    node = obj(name, template=template, pos=clearing.at(x, z, 0.05), rot=(0, yaw, 0), tag=tag)
+    node = obj(name, template=template, pos=clearing.at(x, z), rot=(0, yaw, 0), tag=tag)
     if fields:
         node["components"] = [comp(cls, **fields)]
     return node
@@ -100,7 +102,7 @@ def guarded_zone(clearing, x, z, size=(30, 8, 30)):
                pos=clearing.at(x, z), rot=(0, clearing.yaw(), 0), layer=2)
 
 
-def spawner(name, clearing, x, z, template, face=None, lift=0.05):
+def spawner(name, clearing, x, z, template, face=None, lift=0.0):
     yaw = clearing.yaw(face if face is not None else 180.0)
     return obj(name, [comp("DeerSpawning", deerInstance=template)], pos=clearing.at(x, z, lift), rot=(0, yaw, 0))
 
