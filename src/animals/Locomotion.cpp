@@ -42,6 +42,12 @@ void turnToward(SceneObject& self, const Vec3& target, float dt) {
 
 void face(SceneObject& self, const Vec3& target) { self.lookAt(target); }
 
+void faceLevel(SceneObject& self, const Vec3& target) {
+    const Vec3 at = self.position();
+    const Vec3 ahead(target.x - at.x, 0.f, target.z - at.z);
+    if (glm::length(ahead) > 1e-6f) self.setRotation(lookRotation(glm::normalize(ahead)));
+}
+
 void moveAndFall(CharacterMover& mover, Vec3& moveDirection, float& fallvelocity, float speed, bool isGrounded,
                  float gravityMult, float dt) {
     moveDirection.y = fallvelocity;

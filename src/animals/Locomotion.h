@@ -29,6 +29,9 @@ void steerToward(Vec3& moveDirection, const SceneObject& self, const Vec3& targe
 void turnToward(SceneObject& self, const Vec3& target, float dt);
 /// Turns `self` at once to look at `target`.
 void face(SceneObject& self, const Vec3& target);
+/// Turns `self` at once to head for `target`, its body kept level: an animal facing the eyes of
+/// someone taller than itself, close by, looks that way without rearing up nose first.
+void faceLevel(SceneObject& self, const Vec3& target);
 inline void stop(Vec3& moveDirection) { moveDirection = Vec3(0.f); }
 
 /// The move of the frame: the vertical part of `moveDirection` becomes the fall velocity and the

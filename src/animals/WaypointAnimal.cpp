@@ -109,7 +109,7 @@ std::optional<locomotion::Stride> WaypointAnimal::alarmed(float playerDistance) 
 
     chooseAlarmState(playerDistance);
     isGrounded = GroundChecking();
-    if (SceneObject* look = lookobj.get()) locomotion::face(object(), look->position());
+    if (SceneObject* look = lookobj.get()) locomotion::faceLevel(object(), look->position());
     switch (state) {
     case kCharge: charge(); break;
     case kAttack: attackPlayer(); break;
@@ -201,7 +201,7 @@ std::optional<locomotion::Stride> WaypointAnimal::stalkPrey() {
     if (!deer) return std::nullopt;
     preyState = distance(object(), *deer) <= preyAttackDist ? 1 : 0;
     isGrounded = GroundChecking();
-    if (SceneObject* look = lookobjPrey.get()) locomotion::face(object(), look->position());
+    if (SceneObject* look = lookobjPrey.get()) locomotion::faceLevel(object(), look->position());
     if (preyState == 0) {
         crossFade(walkPose, locomotion::kFade);
         locomotion::steerToward(moveDirection, object(), deer->position(), Slip, frameTime());

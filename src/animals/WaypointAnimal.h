@@ -2,7 +2,9 @@
 // The waypoint movement family: an animal that walks the scene's route on its character
 // mover, stands, stalks the protected deer, or, once the player has come near, roars and
 // charges (or flees when tame). Each frame the mode is chosen anew from the flags, in the
-// priority alarmed, standing, prey, wander; the alarm is never lifted.
+// priority alarmed, standing, prey, wander; the alarm is never lifted. Facing the player's
+// eyes or the deer's head turns the animal's heading only: its body stays level on the
+// ground (the model's head may look up).
 //
 // The members of the family (AnimalMovement, AnimalMovementFree, LoinMovement, BearMovement,
 // WolfMovement) differ only where their row of MovementRules says, in the name of their

@@ -137,6 +137,20 @@ TEST_P(AnimalAlarm, LeavingReachRoarsAgainAndGoingFarDoesNotCalmIt) {
     EXPECT_LT(flatDistance(a->object(), *player()), far - 2.f) << "charges the far player";
 }
 
+TEST_P(AnimalAlarm, AnAttackerHeadsForThePlayersEyesWithItsBodyLevel) {
+    WaypointAnimal* a = beast(GetParam(), Vec3(0, 0, 0));
+    makeWild(*a);
+    putPlayer(Vec3(1.f, 0, 1.2f));  // in reach: the eyes 1.6 up, at a steep angle from the body
+    for (int f = 0; f < 30; ++f) {
+        frames(1);
+        ASSERT_EQ(a->state, 1);
+        const Vec3 toEyes = flat(obj("/Player/Head")->position() - a->object().position());
+        EXPECT_GT(glm::dot(a->object().forward(), glm::normalize(toEyes)), 0.9999f) << "frame " << f;
+        EXPECT_GT(a->object().up().y, 0.9999f) << "frame " << f << ": its body stays level";
+    }
+    EXPECT_GT(hits(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(AnimalFamily, AnimalAlarm, ::testing::ValuesIn(kFamily),
                          [](const auto& info) { return info.param; });
 
@@ -394,8 +408,9 @@ TEST_P(AnimalPrey, AttacksOnThePreyAreReportedEveryAttackTimeByTheVariantsOnly) 
     EXPECT_TRUE(clips->isPlaying("preyBite"));
     EXPECT_FLOAT_EQ(clips->speed("preyBite"), 0.7f);
     EXPECT_EQ(sounds("biteSound"), 1);
-    const Vec3 lookAt = obj("/Prey/Head")->position() - a->object().position();
-    EXPECT_GT(glm::dot(a->object().forward(), glm::normalize(lookAt)), 0.999f) << "faces the deer's head";
+    const Vec3 lookAt = flat(obj("/Prey/Head")->position() - a->object().position());
+    EXPECT_GT(glm::dot(a->object().forward(), glm::normalize(lookAt)), 0.999f) << "heads for the deer's head";
+    EXPECT_GT(a->object().up().y, 0.9999f) << "its body level";
 
     frames(180);  // 3 s: six more attacks
     EXPECT_EQ(sounds("biteSound"), 7);
