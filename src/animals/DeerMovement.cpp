@@ -46,6 +46,7 @@ void DeerMovement::SetCurrWayPointIndex(int n) { currWayPointIndex = n + 1; }
 
 void DeerMovement::onMoverBump(Collider& other) {
     if (other.object().tag() == "Enivorment" && !running) state = kPause;
+    detour_.bumped(object(), other);
 }
 
 bool DeerMovement::GroundChecking() {
@@ -70,15 +71,17 @@ void DeerMovement::onFrame() {
     SceneObject* wp = currWayPoint.get();
     if (state == kGo && wp) {
         if (ClipAnimation* c = clips()) c->crossFade(running ? RunPose : walkPose, locomotion::kFade);
-        locomotion::turnToward(object(), wp->position(), dt);
-        locomotion::steerToward(moveDirection, object(), wp->position(), Slip, dt);
+        const Vec3 aim = detour_.aim(object(), *mover, wp->position());
+        locomotion::turnToward(object(), aim, dt);
+        locomotion::steerToward(moveDirection, object(), aim, Slip, dt);
     } else if (state == kPause) {
         if (ClipAnimation* c = clips()) c->crossFade(IdlePose1, locomotion::kFade);
         locomotion::stop(moveDirection);
     }
     mover->slopeLimit = running ? kRunSlope : kWalkSlope;
-    locomotion::moveAndFall(*mover, moveDirection, fallvelocity, running ? runSpeed : moveSpeed, isGrounded,
-                            GravityMult, dt);
+    const float speed = running ? runSpeed : moveSpeed;
+    locomotion::moveAndFall(*mover, moveDirection, fallvelocity, speed, isGrounded, GravityMult, dt);
+    detour_.moved(object(), *mover, moveDirection * speed * dt, dt);
 }
 
 // A decision holds for its frames or until the waypoint is reached. A running deer never
@@ -92,9 +95,11 @@ void DeerMovement::decide() {
         return;
     }
     timethink -= 1;
-    if (nearCurrWayPoint()) {
+    // A waypoint it cannot get to is given up like one reached.
+    if (nearCurrWayPoint() || detour_.stuck()) {
         timethink = 0;
         currWayPointIndex = waypointGroup->next(currWayPointIndex);
+        detour_.retarget();
     }
     if (running && !once) {
         timethink = 0;

@@ -3,6 +3,7 @@
 // `running` is set. It takes no notice of the player, of shots or of predators. Its clips may
 // sit on a model child: the first clip animation on the deer or below it plays them.
 
+#include "animals/Locomotion.h"
 #include "platform/Component.h"
 
 #include <string>
@@ -55,6 +56,7 @@ private:
     bool once = false;  // the one forced re-decision of a running deer is made
     int currWayPointIndex = 0;
     bool isGrounded = false;
+    locomotion::Detour detour_;  // going round what stands in the way
 };
 
 } // namespace tg

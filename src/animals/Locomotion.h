@@ -8,6 +8,7 @@
 namespace tg {
 
 class CharacterMover;
+class Collider;
 class SceneObject;
 
 namespace locomotion {
@@ -43,6 +44,44 @@ void moveAndFall(CharacterMover& mover, Vec3& moveDirection, float& fallvelocity
 /// Standing on ground: the mover says so, or a short probe down from the middle of the body
 /// meets something that is not part of the body itself.
 bool groundChecking(const SceneObject& self, const CharacterMover* mover, float distanceToGround);
+
+/// Going round what stands in the way. An animal steers straight for its target; when it runs
+/// into something there (another animal, a rock, a tree trunk) it walks round it instead, on
+/// the side nearer the target and a little away from it, until the straight way is clear, and
+/// tries the other side when that way is blocked too. One that gets no nearer to a waypoint
+/// for several seconds of trying is stuck: the caller gives that waypoint up.
+class Detour {
+public:
+    /// Where to steer this frame: `target` itself, or a point along the way round the blocker.
+    Vec3 aim(const SceneObject& self, const CharacterMover& mover, const Vec3& target);
+    /// What the mover bumped into (its bump notice).
+    void bumped(const SceneObject& self, const Collider& other);
+    /// After the move: `meant` is the motion across the frame asked for, the mover's velocity
+    /// tells what it got.
+    void moved(const SceneObject& self, const CharacterMover& mover, const Vec3& meant, float dt);
+    /// Several seconds of trying to get to the present target without getting nearer.
+    bool stuck() const { return stuckSeconds_ >= kGiveUpSeconds; }
+    /// Forgets the troubles on the way to the present target (given up for another one).
+    void retarget();
+
+    static constexpr float kGiveUpSeconds = 6.f;
+
+private:
+    bool clear(const Vec3& at, const Vec3& target, float radius) const;
+    void start(const Vec3& at, const Vec3& target);
+
+    Vec3 target_{0.f};
+    bool hasTarget_ = false;
+    float best_ = 0.f;            // nearest it has come to the target
+    float stuckSeconds_ = 0.f;
+    float blockedSeconds_ = 0.f;  // trying and hardly moving
+    bool bumpedNow_ = false;      // bumped since the last aim
+    Vec3 blocker_{0.f};           // the middle of what is in the way, on the ground plane
+    float blockerRadius_ = 0.f;
+    bool hasBlocker_ = false;
+    float side_ = 0.f;            // +1 or -1: which way round; 0 while going straight
+    float detourLeft_ = 0.f;      // seconds of going round still allowed before trying straight
+};
 
 } // namespace locomotion
 } // namespace tg

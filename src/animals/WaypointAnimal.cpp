@@ -62,6 +62,7 @@ void WaypointAnimal::SetCurrWayPointIndex(int n) { currWayPointIndex = n + 1; }
 
 void WaypointAnimal::onMoverBump(Collider& other) {
     if (other.object().tag() == "Enivorment" && !Attack) state = kPause;
+    detour_.bumped(object(), other);
 }
 
 bool WaypointAnimal::GroundChecking() {
@@ -75,6 +76,13 @@ bool WaypointAnimal::nearCurrWayPoint() const {
 
 void WaypointAnimal::advanceRoute() {
     if (WaypointGroup* route = waypointGroup.get()) currWayPointIndex = route->next(currWayPointIndex);
+}
+
+void WaypointAnimal::headFor(const Vec3& target, bool turn) {
+    const CharacterMover* mover = characterController.get();
+    const Vec3 aim = mover ? detour_.aim(object(), *mover, target) : target;
+    if (turn) locomotion::turnToward(object(), aim, frameTime());
+    locomotion::steerToward(moveDirection, object(), aim, Slip, frameTime());
 }
 
 // ---- the frame ----------------------------------------------------------------------------
@@ -95,6 +103,7 @@ void WaypointAnimal::onFrame() {
 
     mover->slopeLimit = stride->slopeLimit;
     locomotion::moveAndFall(*mover, moveDirection, fallvelocity, stride->speed, isGrounded, GravityMult, frameTime());
+    detour_.moved(object(), *mover, moveDirection * stride->speed * frameTime(), frameTime());
 }
 
 float WaypointAnimal::frameTime() const { return engine().time().deltaTime; }
@@ -138,7 +147,7 @@ void WaypointAnimal::chooseAlarmState(float playerDistance) {
 void WaypointAnimal::charge() {
     if (rules_.chargeClipSpeed > 0.f) setClipSpeed(RunPose, rules_.chargeClipSpeed);
     crossFade(RunPose, locomotion::kFade);
-    locomotion::steerToward(moveDirection, object(), playerTarget->position(), Slip, frameTime());
+    headFor(playerTarget->position(), false);  // it faces the player all the while
     once = false;
 }
 
@@ -179,11 +188,12 @@ std::optional<locomotion::Stride> WaypointAnimal::flee() {
     SceneObject* wp = currWayPoint.get();
     if (!wp) return std::nullopt;
     if (ClipAnimation* clips = getInChildren<ClipAnimation>()) clips->crossFade(RunPose, locomotion::kFade);
-    locomotion::turnToward(object(), wp->position(), frameTime());
-    locomotion::steerToward(moveDirection, object(), wp->position(), Slip, frameTime());
-    if (nearCurrWayPoint() && waypointGroup) {
+    headFor(wp->position(), true);
+    // A waypoint it cannot get to is given up like one reached.
+    if ((nearCurrWayPoint() || detour_.stuck()) && waypointGroup) {
         advanceRoute();
         currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
+        detour_.retarget();
     }
     return Stride{kAlarmedSlope, runSpeed};
 }
@@ -204,7 +214,7 @@ std::optional<locomotion::Stride> WaypointAnimal::stalkPrey() {
     if (SceneObject* look = lookobjPrey.get()) locomotion::faceLevel(object(), look->position());
     if (preyState == 0) {
         crossFade(walkPose, locomotion::kFade);
-        locomotion::steerToward(moveDirection, object(), deer->position(), Slip, frameTime());
+        headFor(deer->position(), false);
         once = false;
     } else {
         attackPrey();
@@ -237,8 +247,7 @@ std::optional<locomotion::Stride> WaypointAnimal::wander() {
         SceneObject* wp = currWayPoint.get();
         if (!wp) return std::nullopt;
         crossFade(walkPose, locomotion::kFade);
-        locomotion::turnToward(object(), wp->position(), frameTime());
-        locomotion::steerToward(moveDirection, object(), wp->position(), Slip, frameTime());
+        headFor(wp->position(), true);
     } else if (state == kPause) {
         const int pick = Random::range(0, static_cast<int>(IdlePose.size()) - 1);
         crossFade(entryOf(IdlePose, static_cast<std::size_t>(pick)), kIdleFade);
@@ -257,16 +266,21 @@ void WaypointAnimal::think() {
         return;
     }
     timethink -= 1;
-    if (nearCurrWayPoint()) {
+    // A waypoint it cannot get to is given up like one reached.
+    if (nearCurrWayPoint() || detour_.stuck()) {
         timethink = 0;
         advanceRoute();
+        detour_.retarget();
     }
 }
 
 // No decisions: the route, waypoint after waypoint; only a bump makes it pause.
 void WaypointAnimal::walkOn() {
     currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
-    if (nearCurrWayPoint()) advanceRoute();
+    if (nearCurrWayPoint() || detour_.stuck()) {
+        advanceRoute();
+        detour_.retarget();
+    }
 }
 
 // ---- clips, sounds, calls out -------------------------------------------------------------

@@ -97,6 +97,8 @@ private:
     void walkOn();
     bool nearCurrWayPoint() const;
     void advanceRoute();
+    /// Steers (and with `turn`, turns) for `target`, or round whatever stands in the way to it.
+    void headFor(const Vec3& target, bool turn);
 
     void crossFade(const std::string& clip, float seconds);
     void playAlone(const std::string& clip);
@@ -120,6 +122,7 @@ private:
     bool once = false;      // the opening attack is made since the last charge or approach
     int currWayPointIndex = 0;
     bool isGrounded = false;
+    locomotion::Detour detour_;  // going round what stands in the way
 };
 
 /// The missions whose protected deer an AnimalMovement looks up.

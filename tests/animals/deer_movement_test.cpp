@@ -3,6 +3,7 @@
 
 #include "animals/AnimalField.h"
 #include "animals/DeerMovement.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 
 namespace tg::test {
@@ -107,6 +108,43 @@ TEST_F(AnimalDeer, AWalkingDeerAtSpeedZeroStaysInTheAirWhileOneWithSpeedFalls) {
     EXPECT_FLOAT_EQ(still->object().position().y, 1.f);
     EXPECT_NEAR(walker->object().position().y, 0.f, 0.05f);
 }
+
+struct RockCase {
+    const char* name;
+    bool running;
+    float aside;  // the boulder's middle off the straight way, to the deer's right
+    friend void PrintTo(const RockCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct AnimalDeerRock : AnimalDeer, ::testing::WithParamInterface<RockCase> {};
+
+TEST_P(AnimalDeerRock, ADeerGetsPastARockAcrossItsRoute) {
+    const RockCase c = GetParam();
+    // A boulder square across the way from WP0 to WP1, half way.
+    const Vec3 from = waypoint(0)->position(), to = waypoint(1)->position();
+    const Vec3 along = glm::normalize(flat(to - from));
+    const Vec3 right(along.z, 0.f, -along.x);
+    SceneObject* rock = engine.createObject("Boulder");
+    rock->setTag("Enivorment");
+    rock->setPosition((from + to) * 0.5f + right * c.aside + Vec3(0, 0.75f, 0));
+    rock->setRotation(lookRotation(along));
+    rock->add<BoxCollider>()->size = Vec3(3.f, 1.5f, 1.f);
+    DeerMovement* d = deer(from);
+    d->running = c.running;
+    d->object().sendMessage("SetCurrWayPointIndex", 0, true);
+    bool arrived = false;
+    for (int f = 0; f < 5400 && !arrived; ++f) {  // 90 s, pauses included
+        frames(1);
+        arrived = d->currWayPoint.get() == waypoint(2);
+    }
+    EXPECT_TRUE(arrived) << "stuck at " << d->object().position().x << ", " << d->object().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rocks, AnimalDeerRock,
+                         ::testing::Values(RockCase{"WalkingHeadOn", false, 0.f}, RockCase{"RunningHeadOn", true, 0.f},
+                                           RockCase{"WalkingRockToTheLeft", false, -0.8f},
+                                           RockCase{"RunningRockToTheRight", true, 0.8f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimalDeer, StoppedGameTimeFreezesTheDeerButItsDecisionsGoOn) {
     DeerMovement* d = deer(Vec3(4, 1, -5));  // in the air: it would fall if time ran

@@ -8,6 +8,7 @@
 #include "animals/AnimalField.h"
 #include "animals/LoinMovement.h"
 #include "animals/WolfMovement.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 
 #include <set>
@@ -333,6 +334,60 @@ TEST_F(AnimalBump, AnAlarmedWildAnimalIgnoresObstacles) {
     EXPECT_GT(bumps->rocks, 0);
     EXPECT_GT(hits(), 0);
 }
+
+struct BlockedCase {
+    const char* name;
+    const char* charger;
+    bool byAnimal;  // an animal standing in the way, else a rock
+    float aside;    // how far the blocker stands off the straight line to the player
+    friend void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct AnimalBlocked : AnimalField, ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(AnimalBlocked, AChargerBlockedOnItsWayGoesRoundAndReachesThePlayer) {
+    const BlockedCase c = GetParam();
+    WaypointAnimal* a = beast(c.charger, Vec3(0, 0, -12));
+    makeWild(*a);
+    a->chaseDistance = 40.f;
+    putPlayer(Vec3(0, 0, 10));
+    if (c.byAnimal) {
+        WaypointAnimal* b = beast("AnimalMovement", Vec3(c.aside, 0, -6));
+        b->idle = true;
+        b->chaseDistance = 0.f;  // never alarmed: it just stands there
+    } else {
+        SceneObject* rock = engine.createObject("Boulder");
+        rock->setTag("Enivorment");
+        rock->setPosition(Vec3(c.aside, 0.75f, -6));
+        rock->add<BoxCollider>()->size = Vec3(2.4f, 1.5f, 1.f);
+    }
+    int f = 0;
+    for (; f < 1200 && hits() == 0; ++f) frames(1);  // 20 s
+    EXPECT_GT(hits(), 0) << "still " << flatDistance(a->object(), *player()) << " from the player";
+    EXPECT_LT(f, 600) << "took " << f / 60 << " s";
+}
+
+TEST_F(AnimalField, AnimalTheSecondOfTwoChargersInARowGetsToThePlayerToo) {
+    putPlayer(Vec3(0, 0, 10));
+    std::vector<WaypointAnimal*> lions;
+    for (float z : {-2.f, -6.f}) {
+        lions.push_back(beast("LoinMovement", Vec3(0, 0, z)));
+        lions.back()->chaseDistance = 40.f;
+    }
+    bool bothInReach = false;
+    for (int f = 0; f < 900 && !bothInReach; ++f) {  // 15 s
+        frames(1);
+        bothInReach = lions[0]->state == 1 && lions[1]->state == 1;
+    }
+    EXPECT_TRUE(bothInReach) << "the one behind is still " << flatDistance(lions[1]->object(), *player()) << " away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, AnimalBlocked,
+                         ::testing::Values(BlockedCase{"LionBehindAnAnimalHeadOn", "LoinMovement", true, 0.f},
+                                           BlockedCase{"WolfBehindAnAnimalOffCentre", "WolfMovement", true, 0.3f},
+                                           BlockedCase{"BearBehindARock", "BearMovement", false, 0.f},
+                                           BlockedCase{"WildAnimalBehindARockOffCentre", "AnimalMovement", false, -0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- standing ----------------------------------------------------------------------------------
 
