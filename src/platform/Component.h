@@ -5,7 +5,7 @@
 //   onCreate   once, when the object is first active in the tree (even if the component is disabled)
 //   onEnable   each time the component becomes active and enabled
 //   onStart    once, just before its first frame step
-//   onPhysicsStep / onFrame / onOverlay   while active and enabled
+//   onAnimate / onPhysicsStep / onFrame / onOverlay   while active and enabled
 //   onDisable  each time it stops being active and enabled
 //   onDestroy  once, when it or its object is destroyed or its scene unloaded (if it was created)
 
@@ -47,6 +47,8 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
+    /// The frame's animation phase: clips move on and pose their objects (see Engine.h).
+    virtual void onAnimate() {}
     virtual void onPhysicsStep() {}
     virtual void onFrame() {}
     virtual void onOverlay() {}
@@ -90,7 +92,7 @@ private:
     bool enableCalled_ = false;  // onEnable ran and onDisable has not since
     bool destroyed_ = false;
     // Where the engine keeps it: in the live list, and in the lists of the hooks it has.
-    std::uint32_t engineSlots_[4] = {~0u, ~0u, ~0u, ~0u};
+    std::uint32_t engineSlots_[5] = {~0u, ~0u, ~0u, ~0u, ~0u};
 };
 
 } // namespace tg

@@ -178,7 +178,8 @@ void Engine::createComponent(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
     enlist(kLiveList, c);
-    const unsigned char hooks = c.class_ ? c.class_->hooks : static_cast<unsigned char>(kEveryHook);
+    const std::uint16_t hooks = c.class_ ? c.class_->hooks : static_cast<std::uint16_t>(kEveryHook);
+    if (hooks & kAnimateHook) enlist(kAnimateList, c);
     if (hooks & kPhysicsStepHook) enlist(kStepList, c);
     if (hooks & kFrameHook) enlist(kFrameList, c);
     if (hooks & kOverlayHook) enlist(kOverlayList, c);
@@ -489,6 +490,15 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::runAnimation() {
+    std::vector<Component*>& hooked = hookLists_[kAnimateList - 1];
+    const std::size_t n = hooked.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = hooked[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->onAnimate();
+    }
+}
+
 void Engine::runPhysics() {
     physicsAccumulator_ += time_.deltaTime;
     const double step = config_.fixedStep;
@@ -595,6 +605,7 @@ void Engine::runFrame(float unscaledDeltaTime) {
         uiActionScratch_.swap(actions);
     }
     runStarts();
+    runAnimation();
     runPhysics();
     runFrameHooks();
     physics_->carryRiders();

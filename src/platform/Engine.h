@@ -7,13 +7,17 @@
 //   2. loads       background scene loads make progress
 //   3. input       interface actions of this frame's input (buttons, sliders)
 //   4. start       before-first-frame hooks of components that have not had their first frame
-//   5. physics     as many fixed steps as the accumulated scaled time holds; each step runs
+//   5. animation   clip animations and animators move their clips on by the scaled frame time
+//                  and pose the objects they move (bones, hit zones and markers on them), so
+//                  that every ray of this frame, in the physics steps and the frame hooks,
+//                  meets the pose that is drawn at its end; time scale 0 holds the pose
+//   6. physics     as many fixed steps as the accumulated scaled time holds; each step runs
 //                  the physics-step hooks, then the physics world (which raises trigger,
 //                  contact and mover notices)
-//   6. frame       every-frame hooks
-//   7. timers      timed calls and routines that are due
-//   8. overlay     overlay draws (the renderer shows what they draw)
-//   9. end         delayed destructions due, destruction queue, scene switch, settings write
+//   7. frame       every-frame hooks, then movers standing on something that moved ride along
+//   8. timers      timed calls and routines that are due
+//   9. overlay     overlay draws (the renderer shows what they draw)
+//  10. end         delayed destructions due, destruction queue, scene switch, settings write
 
 #include "platform/Input.h"
 #include "platform/Registry.h"
@@ -168,6 +172,7 @@ private:
     };
 
     void runStarts();
+    void runAnimation();
     void runPhysics();
     void runFrameHooks();
     void runTimers();
@@ -193,7 +198,7 @@ private:
     // live_ in creation order, and the same order kept for each per-step hook by the
     // components whose class has its own code for it (slot index: Component::engineSlots_).
     // A destroyed component's entries are nulled at once and dropped at the end of the frame.
-    enum ListIndex { kLiveList, kStepList, kFrameList, kOverlayList, kListCount };
+    enum ListIndex { kLiveList, kAnimateList, kStepList, kFrameList, kOverlayList, kListCount };
     std::vector<Component*>& list(int which) { return which == kLiveList ? live_ : hookLists_[which - 1]; }
     void enlist(int which, Component& c);
     std::vector<Component*> live_;

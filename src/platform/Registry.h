@@ -15,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -78,7 +79,7 @@ struct OperationInfo {
 };
 
 /// The hooks a class has its own code for; the engine calls a component only for those.
-enum HookBits : unsigned char {
+enum HookBits : std::uint16_t {
     kPhysicsStepHook = 1,
     kFrameHook = 2,
     kOverlayHook = 4,
@@ -87,17 +88,21 @@ enum HookBits : unsigned char {
     kTriggerExitHook = 32,
     kContactHook = 64,
     kMoverBumpHook = 128,
-    kEveryHook = 255
+    kAnimateHook = 256,
+    kEveryHook = 511
 };
 
 struct ClassInfo {
     std::string name;
     /// Which of the per-step and physics hooks the class overrides (every one for an unregistered class).
-    unsigned char hooks = kEveryHook;
+    std::uint16_t hooks = kEveryHook;
     std::string baseName;  // a registered base class whose fields and operations this one has too
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    /// Run once a file's objects and fields are all loaded, for what one field cannot know
+    /// alone (a clip's track naming an object below the component); throws SceneError.
+    std::function<void(const Component&)> check;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -217,6 +222,13 @@ public:
         return *this;
     }
 
+    /// The scene check of the class (see ClassInfo::check).
+    template <class C>
+    ClassBuilder& check(void (C::*fn)() const) {
+        info_.check = [fn](const Component& c) { (static_cast<const C&>(static_cast<const T&>(c)).*fn)(); };
+        return *this;
+    }
+
     template <class C, class M>
     ClassBuilder& field(const std::string& name, M C::*member) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
@@ -278,7 +290,7 @@ private:
 /// The hooks T or a base of it below Component overrides: a hook T only inherits from
 /// Component names Component's own member.
 template <class T>
-constexpr unsigned char hooksOf() {
+constexpr std::uint16_t hooksOf() {
     using Step = void (Component::*)();
     using Notice = void (Component::*)(Collider&);
     unsigned m = 0;
@@ -290,7 +302,8 @@ constexpr unsigned char hooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), Notice>) m |= kTriggerExitHook;
     if constexpr (!std::is_same_v<decltype(&T::onContact), Notice>) m |= kContactHook;
     if constexpr (!std::is_same_v<decltype(&T::onMoverBump), Notice>) m |= kMoverBumpHook;
-    return static_cast<unsigned char>(m);
+    if constexpr (!std::is_same_v<decltype(&T::onAnimate), Step>) m |= kAnimateHook;
+    return static_cast<std::uint16_t>(m);
 }
 
 template <class T>

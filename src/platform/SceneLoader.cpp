@@ -137,6 +137,16 @@ struct Builder {
                 }
             }
         }
+        // With every object and field in place, what a field cannot check alone.
+        for (const auto& pf : pending) {
+            const ClassInfo& cls = pf.component->classInfo();
+            if (!cls.check) continue;
+            try {
+                cls.check(*pf.component);
+            } catch (const SceneError& e) {
+                fail(pf.objectPath, cls.name + ": " + e.what());
+            }
+        }
     }
 };
 

@@ -2,8 +2,6 @@
 
 #include "platform/Engine.h"
 
-#include <nlohmann/json.hpp>
-
 namespace tg {
 
 int ClipAnimation::index(const std::string& name) const {
@@ -13,10 +11,8 @@ int ClipAnimation::index(const std::string& name) const {
 }
 
 void ClipAnimation::ensureStates() {
-    if (states_.size() != clips.size()) states_.resize(clips.size());
+    if (player_.states().size() != clips.size()) player_.states().resize(clips.size());
 }
-
-void ClipAnimation::onCreate() { ensureStates(); }
 
 void ClipAnimation::onStart() {
     if (playOnStart && !defaultClip.empty() && !isPlaying()) play(defaultClip);
@@ -26,15 +22,7 @@ bool ClipAnimation::play(const std::string& name) {
     ensureStates();
     const int i = index(name);
     if (i < 0) return false;
-    for (auto& s : states_) {
-        s.playing = false;
-        s.weight = 0.f;
-        s.fadeRate = 0.f;
-    }
-    auto& s = states_[static_cast<std::size_t>(i)];
-    s.playing = true;
-    s.time = 0.f;
-    s.weight = 1.f;
+    player_.play(static_cast<std::size_t>(i));
     queue_.clear();
     return true;
 }
@@ -43,55 +31,41 @@ bool ClipAnimation::crossFade(const std::string& name, float fadeSeconds) {
     ensureStates();
     const int i = index(name);
     if (i < 0) return false;
-    const float rate = fadeSeconds > 0.f ? 1.f / fadeSeconds : 1e9f;
-    for (std::size_t k = 0; k < states_.size(); ++k) {
-        auto& s = states_[k];
-        if (static_cast<int>(k) == i) {
-            if (!s.playing) {
-                s.playing = true;
-                s.time = 0.f;
-            }
-            s.fadeRate = rate;
-        } else if (s.playing) {
-            s.fadeRate = -rate;
-        }
-    }
+    player_.crossFade(static_cast<std::size_t>(i), fadeSeconds);
     queue_.clear();
     return true;
 }
 
 bool ClipAnimation::playQueued(const std::string& name) {
-    if (index(name) < 0) return false;
+    const int i = index(name);
+    if (i < 0) return false;
     if (!isPlaying()) return play(name);
-    queue_.push_back(name);
+    queue_.push_back(i);
     return true;
 }
 
 void ClipAnimation::stop() {
-    for (auto& s : states_) s = ClipState{0.f, s.speed, 0.f, 0.f, false};
+    ensureStates();
+    player_.stop();
     queue_.clear();
 }
 
 bool ClipAnimation::isPlaying(const std::string& name) const {
     const int i = index(name);
-    return i >= 0 && static_cast<std::size_t>(i) < states_.size() && states_[static_cast<std::size_t>(i)].playing;
+    return i >= 0 && static_cast<std::size_t>(i) < states().size() && states()[static_cast<std::size_t>(i)].playing;
 }
 
-bool ClipAnimation::isPlaying() const {
-    for (const auto& s : states_)
-        if (s.playing) return true;
-    return false;
-}
+bool ClipAnimation::isPlaying() const { return player_.anyPlaying(); }
 
 void ClipAnimation::setSpeed(const std::string& name, float sp) {
     ensureStates();
     const int i = index(name);
-    if (i >= 0) states_[static_cast<std::size_t>(i)].speed = sp;
+    if (i >= 0) player_.states()[static_cast<std::size_t>(i)].speed = sp;
 }
 
 float ClipAnimation::speed(const std::string& name) const {
     const int i = index(name);
-    return i >= 0 && static_cast<std::size_t>(i) < states_.size() ? states_[static_cast<std::size_t>(i)].speed : 1.f;
+    return i >= 0 && static_cast<std::size_t>(i) < states().size() ? states()[static_cast<std::size_t>(i)].speed : 1.f;
 }
 
 float ClipAnimation::length(const std::string& name) const {
@@ -102,71 +76,31 @@ float ClipAnimation::length(const std::string& name) const {
 std::string ClipAnimation::current() const {
     int best = -1;
     float w = -1.f;
-    for (std::size_t i = 0; i < states_.size(); ++i)
-        if (states_[i].playing && states_[i].weight > w) {
-            w = states_[i].weight;
+    for (std::size_t i = 0; i < states().size() && i < clips.size(); ++i)
+        if (states()[i].playing && states()[i].weight > w) {
+            w = states()[i].weight;
             best = static_cast<int>(i);
         }
     return best < 0 ? std::string() : clips[static_cast<std::size_t>(best)].name;
 }
 
-void ClipAnimation::onFrame() {
-    ensureStates();
-    const float dt = engine().time().deltaTime;
-    bool anyPlaying = false;
-    for (std::size_t i = 0; i < states_.size(); ++i) {
-        auto& s = states_[i];
-        if (!s.playing) continue;
-        const AnimClip& c = clips[i];
-        s.time += dt * s.speed;
-        if (s.fadeRate != 0.f) {
-            s.weight = clamp01(s.weight + s.fadeRate * dt);
-            if (s.weight >= 1.f && s.fadeRate > 0.f) s.fadeRate = 0.f;
-            if (s.weight <= 0.f && s.fadeRate < 0.f) {
-                s.playing = false;
-                s.fadeRate = 0.f;
-            }
-        }
-        if (!c.loop && c.length > 0.f && s.time >= c.length) {
-            s.time = c.length;
-            s.playing = false;
-            s.weight = 0.f;
-        }
-        anyPlaying = anyPlaying || s.playing;
-    }
-    if (!anyPlaying && !queue_.empty()) {
-        const std::string next = queue_.front();
+void ClipAnimation::onAnimate() {
+    player_.prepare(object(), clips);
+    player_.update(clips, engine().time().deltaTime);
+    if (!player_.anyPlaying() && !queue_.empty()) {
+        const int next = queue_.front();
         queue_.erase(queue_.begin());
-        const auto rest = queue_;
-        play(next);
-        queue_ = rest;
+        player_.play(static_cast<std::size_t>(next));
     }
 }
 
-void FieldCodec<AnimClip>::load(AnimClip& dst, const nlohmann::json& j, LoadContext&) {
-    if (j.is_string()) {
-        dst = AnimClip{j.get<std::string>(), 1.f, true};
-        return;
-    }
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
-        throw SceneError("expected a clip { \"name\", \"length\", \"loop\" }");
-    dst.name = j["name"].get<std::string>();
-    if (j.contains("length")) {
-        if (!j["length"].is_number()) throw SceneError("clip length: expected a number");
-        dst.length = j["length"].get<float>();
-    }
-    if (j.contains("loop")) {
-        if (!j["loop"].is_boolean()) throw SceneError("clip loop: expected true or false");
-        dst.loop = j["loop"].get<bool>();
-    }
-}
-
-std::string FieldCodec<AnimClip>::print(const AnimClip& c) { return quoteString(c.name); }
+void ClipAnimation::check() const { checkClipPaths(object(), clips); }
 
 TG_COMPONENT(ClipAnimation) {
     c.field("clips", &ClipAnimation::clips);
     c.field("defaultClip", &ClipAnimation::defaultClip);
     c.field("playOnStart", &ClipAnimation::playOnStart);
+    c.check(&ClipAnimation::check);
 }
 
 } // namespace tg

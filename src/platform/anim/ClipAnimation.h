@@ -1,26 +1,15 @@
 #pragma once
-// Named clips on a model: play one (stopping the others), cross-fade, queue, per-clip speed.
-// The renderer poses the model from the clip states; the game asks what is playing.
+// Named clips on an object: play one (stopping the others), cross-fade, queue, per-clip speed.
+// The clips' tracks move the objects below it (an animal's bones); the engine advances and
+// poses them in the frame's animation phase, before anything reads the bones. The game asks
+// what is playing.
 
 #include "platform/Component.h"
+#include "platform/anim/ClipPlayer.h"
 
 #include <vector>
 
 namespace tg {
-
-struct AnimClip {
-    std::string name;
-    float length = 1.f;  // seconds at speed 1
-    bool loop = true;
-};
-
-struct ClipState {
-    float time = 0.f;     // seconds into the clip
-    float speed = 1.f;
-    float weight = 0.f;   // blend weight, 0..1
-    float fadeRate = 0.f; // weight change per second while cross-fading (negative: fading out)
-    bool playing = false;
-};
 
 class ClipAnimation : public Component {
 public:
@@ -43,24 +32,18 @@ public:
     float length(const std::string& name) const;
     /// The clip with the highest weight, or "" when nothing plays.
     std::string current() const;
-    const std::vector<ClipState>& states() const { return states_; }
+    const std::vector<ClipState>& states() const { return player_.states(); }
 
-    void onCreate() override;
     void onStart() override;
-    void onFrame() override;
+    void onAnimate() override;
+    /// Scene check: every track moves an object below this one.
+    void check() const;
 
 private:
     int index(const std::string& name) const;
     void ensureStates();
-    std::vector<ClipState> states_;
-    std::vector<std::string> queue_;
-};
-
-template <>
-struct FieldCodec<AnimClip> {
-    static void load(AnimClip& dst, const nlohmann::json& j, LoadContext& ctx);
-    static void copy(AnimClip& dst, const AnimClip& src, const CopyContext&) { dst = src; }
-    static std::string print(const AnimClip& c);
+    ClipPlayer player_;
+    std::vector<int> queue_;  // clip indices, in the order they were queued
 };
 
 } // namespace tg

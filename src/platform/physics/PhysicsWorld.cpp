@@ -194,7 +194,7 @@ void (Component::*hookOf(Notice n))(Collider&) {
 } // namespace
 
 namespace {
-unsigned char hookBit(void (Component::*hook)(Collider&)) {
+std::uint16_t hookBit(void (Component::*hook)(Collider&)) {
     if (hook == &Component::onTriggerEnter) return kTriggerEnterHook;
     if (hook == &Component::onTriggerStay) return kTriggerStayHook;
     if (hook == &Component::onTriggerExit) return kTriggerExitHook;
@@ -207,7 +207,7 @@ unsigned char hookBit(void (Component::*hook)(Collider&)) {
 void detail::notifyObject(SceneObject& receiver, const Ref<Collider>& other, void (Component::*hook)(Collider&)) {
     // Most objects have nobody listening (a hit zone hears every step it spends in another):
     // those are passed over before anything is held.
-    const unsigned char bit = hookBit(hook);
+    const std::uint16_t bit = hookBit(hook);
     bool listening = false;
     for (const auto& c : receiver.components())
         if (c->classInfo().hooks & bit) {
