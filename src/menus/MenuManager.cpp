@@ -2,6 +2,7 @@
 
 #include "menus/MenuText.h"
 #include "mission/SettingsKeys.h"
+#include "mission/StoredProgress.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ads/BannerAds.h"
@@ -40,18 +41,14 @@ std::optional<int> weaponNumber(const SceneObject* entry, const char* what) {
 
 /// A finished video pays even when the menu that asked for it is gone by the time it ends.
 void payVideoReward(Engine& engine) {
-    auto& store = engine.settings();
-    store.setInt(keys::kCoins, addCoins(store.getInt(keys::kCoins), MenuManager::kVideoReward));
+    changeCoins(engine.settings(), MenuManager::kVideoReward);
 }
 
 } // namespace
 
 void MenuManager::onStart() {
     auto& store = engine().settings();
-    if (store.getInt(keys::kFirstTime, 0) == 0) {
-        store.setInt(keys::kVolume, 1);
-        store.setInt(keys::kFirstTime, 1);
-    }
+    writeFirstRun(store);
     music = store.getInt(keys::kVolume, 0) != 0;
     showMusicState();
     showCoins();
@@ -159,7 +156,7 @@ void MenuManager::BuyWeapon(SceneObject* buyButton) {
         showObjectOf(UnsuffiecentBalance);
         return;
     }
-    store.setInt(keys::kCoins, balance - *price);
+    changeCoins(store, -*price);
     store.setString(buyButton->parent()->name(), kUnlocked);
     showCoins();
     showObjectOf(PurchaseSuccesfully);

@@ -1,7 +1,6 @@
 #include "menus/MenuText.h"
 
 #include <charconv>
-#include <limits>
 
 namespace tg {
 
@@ -14,14 +13,6 @@ std::optional<int> parseDecimal(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-int addCoins(int a, int b) {
-    constexpr int kMax = std::numeric_limits<int>::max();
-    constexpr int kMin = std::numeric_limits<int>::min();
-    if (b > 0 && a > kMax - b) return kMax;
-    if (b < 0 && a < kMin - b) return kMin;
-    return a + b;
 }
 
 } // namespace tg

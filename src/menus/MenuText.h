@@ -1,6 +1,6 @@
 #pragma once
-// Numbers the menus read out of scene data (price labels, weapon entry names) and the coin
-// arithmetic, kept strict: a label that is not a plain number is refused, never guessed at.
+// Numbers the menus read out of scene data (price labels, weapon entry names), kept strict:
+// a label that is not a plain number is refused, never guessed at.
 
 #include <optional>
 #include <string_view>
@@ -9,8 +9,5 @@ namespace tg {
 
 /// A plain non-negative decimal integer ("1000"), blanks around it allowed; nothing else.
 std::optional<int> parseDecimal(std::string_view text);
-
-/// a + b without running past the ends of int: a balance saturates instead of wrapping.
-int addCoins(int a, int b);
 
 } // namespace tg

@@ -20,7 +20,7 @@ void DeerTriggered::onTriggerStay(Collider& other) {
     if (time < kDeadly || once) return;
     if (auto* clips = get<ClipAnimation>()) clips->play("death");
     once = true;
-    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::ProtectedDeerKilled);
 }
 
 TG_COMPONENT(DeerTriggered) { c.op("OntriggerExit", &DeerTriggered::OntriggerExit); }

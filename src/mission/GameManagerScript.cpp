@@ -3,6 +3,7 @@
 #include "mission/LevelManager.h"
 #include "mission/SelfDamage.h"
 #include "mission/SettingsKeys.h"
+#include "mission/StoredProgress.h"
 #include "mission/Timer.h"
 #include "platform/Engine.h"
 #include "platform/ScreenFader.h"
@@ -19,7 +20,27 @@ Ref<GameManagerScript> GameManagerScript::Instance;
 namespace {
 constexpr float kDarkEnough = 0.7f;  // fader alpha at which the fade path shows the panel
 constexpr int kReward = 500;
+
+/// "the time ran out" as the panel's sentence: "The time ran out."
+std::string sentence(const char* words) {
+    std::string s = words;
+    if (s.empty()) return s;
+    if (s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s + ".";
+}
 } // namespace
+
+const char* describeFailure(FailReason reason) {
+    switch (reason) {
+    case FailReason::TimeUp: return "the time ran out";
+    case FailReason::Killed: return "you were killed";
+    case FailReason::GuardedZoneReached: return "an animal reached the guarded zone";
+    case FailReason::ProtectedDeerShot: return "the protected deer was shot";
+    case FailReason::ProtectedDeerKilled: return "the protected deer was killed";
+    case FailReason::None: break;
+    }
+    return "";
+}
 
 // ---- set-up and the frame -----------------------------------------------------------------
 
@@ -31,6 +52,8 @@ void GameManagerScript::onStart() {
     SelfDamage::gameOver = false;
     Timer::timeOver = false;
     preyDeath = once = LvlOnce = LvlOnce1 = levelCompleted = false;
+    ended_ = End::None;
+    reason_ = FailReason::None;
     // Leaving a paused mission by Replay or Home skips Resume; the crosshair comes back here.
     Gun::showCrosshair = true;
     if (SceneObject* p = engine().findWithTag("Player")) plyrStartpos = p->position();
@@ -64,9 +87,16 @@ void GameManagerScript::onFrame() {
 
 void GameManagerScript::watchForFailure() {
     if ((SelfDamage::gameOver || Timer::timeOver || preyDeath) && !once) {
-        GameOver();
+        fail(reasonFromFlags());
         once = true;
     }
+}
+
+FailReason GameManagerScript::reasonFromFlags() const {
+    if (SelfDamage::gameOver) return FailReason::Killed;
+    if (Timer::timeOver) return FailReason::TimeUp;
+    if (preyDeath) return FailReason::ProtectedDeerKilled;
+    return FailReason::None;
 }
 
 void GameManagerScript::startCompletion() {
@@ -112,13 +142,20 @@ void GameManagerScript::setHudShown(bool shown) {
     setShown(deerImg, shown);
     setShown(timer, shown);
     setShown(forestSound, shown);
+    for (const auto& c : huntControls) setShown(c, shown);
+}
+
+void GameManagerScript::closePauseUnderEnd() {
+    // A pause opened earlier in the very frame the mission ended must not stay over the end
+    // panel: its resume button would start time again behind it.
+    setShown(PauseMenuPanel, false);
 }
 
 void GameManagerScript::PauseMenu() {
     // Game over and level complete are left only by loading a scene: pausing there and
     // resuming would restart time under the end panel and let the other completion path
     // pay the reward a second time.
-    if (ended) return;
+    if (ended()) return;
     showAdvertising();
     setShown(actionCam, false);
     setShown(PauseMenuPanel, true);
@@ -128,6 +165,7 @@ void GameManagerScript::PauseMenu() {
 }
 
 void GameManagerScript::Resume() {
+    if (ended()) return;
     engine().service<BannerAds>().hideBanner();
     setShown(actionCam, true);
     engine().time().timeScale = 1.f;
@@ -137,10 +175,23 @@ void GameManagerScript::Resume() {
     setShown(timer, true);
     setShown(PauseMenuPanel, false);
     setShown(forestSound, true);
+    for (const auto& c : huntControls) setShown(c, true);
 }
 
+void GameManagerScript::fail(FailReason why) {
+    if (!ended() && reason_ == FailReason::None) reason_ = why;
+    GameOver();
+}
+
+void GameManagerScript::ProtectedDeerShot() { fail(FailReason::ProtectedDeerShot); }
+
 void GameManagerScript::GameOver() {
-    ended = true;
+    // A completed mission stays completed; a failure told twice keeps its first reason.
+    if (ended_ == End::LevelComplete) return;
+    if (reason_ == FailReason::None) reason_ = reasonFromFlags();
+    ended_ = End::GameOver;
+    closePauseUnderEnd();
+    if (Text* t = failReasonText.get()) t->text = sentence(describeFailure(reason_));
     showAdvertising();
     setShown(actionCam, false);
     if (Gun* gun = engine().findComponent<Gun>()) {
@@ -148,15 +199,21 @@ void GameManagerScript::GameOver() {
         gun->setEnabled(false);
     }
     engine().time().timeScale = 0.f;
+    Gun::showCrosshair = false;
     setShown(gameOverPanel, true);
     setHudShown(false);
 }
 
 void GameManagerScript::LevelComplete() {
-    ended = true;
+    // Either completion path may come due after the other, or after a game over in the same
+    // frame: the first end state holds and pays once.
+    if (ended()) return;
+    ended_ = End::LevelComplete;
+    closePauseUnderEnd();
     showAdvertising();
     setShown(actionCam, false);
     engine().time().timeScale = 0.f;
+    Gun::showCrosshair = false;
     setShown(levelCompletePanel, true);
     payReward();
     setHudShown(false);
@@ -164,7 +221,7 @@ void GameManagerScript::LevelComplete() {
 
 void GameManagerScript::payReward() {
     Settings& store = engine().settings();
-    store.setInt(keys::kCoins, store.getInt(keys::kCoins, 0) + kReward);
+    changeCoins(store, kReward);
     const int progress = store.getInt(keys::kDeerLevelCompleted, 1);
     const int mission = store.getInt(keys::kStartDeerlevel, 1);
     // Only completing the newest unlocked mission unlocks the next one.
@@ -182,6 +239,7 @@ void GameManagerScript::NextLevel() { engine().loadScene("MainMenu"); }
 void GameManagerScript::LevelCompleted() { levelCompleted = true; }
 
 void GameManagerScript::InstructionPlay() {
+    if (ended()) return;  // time stays stopped under an end panel
     // The hunt starts with whatever gun the player now holds (a ride may have changed it).
     bindZoomSlider();
     setShown(actionCam, true);
@@ -220,6 +278,8 @@ TG_COMPONENT(GameManagerScript) {
     c.field("levelCompletePanel", &GameManagerScript::levelCompletePanel);
     c.field("RewardedVideoPanel", &GameManagerScript::RewardedVideoPanel);
     c.field("forestSound", &GameManagerScript::forestSound);
+    c.field("huntControls", &GameManagerScript::huntControls);
+    c.field("failReasonText", &GameManagerScript::failReasonText);
     c.staticField("levelfailalpha", &GameManagerScript::levelfailalpha);
     c.staticField("Instance", &GameManagerScript::Instance);
     c.op("PauseMenu", &GameManagerScript::PauseMenu);
@@ -235,6 +295,7 @@ TG_COMPONENT(GameManagerScript) {
     c.op("closePanel", &GameManagerScript::closePanel);
     c.op("PreyDeath", &GameManagerScript::PreyDeath);
     c.op("InvokePreyDeath", &GameManagerScript::InvokePreyDeath);
+    c.op("ProtectedDeerShot", &GameManagerScript::ProtectedDeerShot);
 }
 
 } // namespace tg

@@ -7,10 +7,19 @@
 #include "platform/kit/Gun.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <vector>
 
 namespace tg {
 
 class ScreenFader;
+
+/// Why a mission failed, as the game-over panel tells the player.
+enum class FailReason { None, TimeUp, Killed, GuardedZoneReached, ProtectedDeerShot, ProtectedDeerKilled };
+
+/// The reason in a few words ("the time ran out"); empty for None.
+const char* describeFailure(FailReason reason);
 
 class GameManagerScript : public Component {
 public:
@@ -28,6 +37,12 @@ public:
     /// Read by the level buttons to dim themselves; only the level manager's Play writes it.
     static bool levelfailalpha;
     Ref<SceneObject> forestSound;
+
+    /// The hunt's own controls (fire, infrared, the pause button, the vehicle's panel, the shot
+    /// read-out): hidden while a panel is up, so nothing of the hunt shows through it.
+    std::vector<Ref<SceneObject>> huntControls;
+    /// The game-over panel's line that says why the mission failed.
+    Ref<Text> failReasonText;
 
     static Ref<GameManagerScript> Instance;
 
@@ -47,6 +62,14 @@ public:
     void closePanel(SceneObject* ths);
     void PreyDeath();
     void InvokePreyDeath();
+    /// The game over a bullet that met the protected deer hands over when it goes first.
+    void ProtectedDeerShot();
+
+    /// Game over for `why`; the first reason of the mission is the one kept and shown.
+    void fail(FailReason why);
+    FailReason failReason() const { return reason_; }
+    /// Game over or level complete is shown: both are final until a scene is loaded.
+    bool ended() const { return ended_ != End::None; }
 
 private:
     void bindZoomSlider();
@@ -57,6 +80,8 @@ private:
     void showAdvertising();
     void payReward();
     void setHudShown(bool shown);
+    void closePauseUnderEnd();
+    FailReason reasonFromFlags() const;
     void setShown(const Ref<SceneObject>& o, bool shown);
     ScreenFader* fader() const;
 
@@ -70,7 +95,9 @@ private:
     bool preydeathSound = false;
     bool musc = false;
     Vec3 plyrStartpos{0, 0, 0};
-    bool ended = false;  // game over or level complete has been shown
+    enum class End { None, GameOver, LevelComplete };
+    End ended_ = End::None;
+    FailReason reason_ = FailReason::None;
 };
 
 } // namespace tg

@@ -9,7 +9,7 @@ namespace tg {
 void GameOverTrigger::onTriggerEnter(Collider& other) {
     if (other.object().tag() != "Target") return;
     Log::info("Game Over func here");
-    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::GuardedZoneReached);
 }
 
 TG_COMPONENT(GameOverTrigger) {}

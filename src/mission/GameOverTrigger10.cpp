@@ -25,7 +25,7 @@ void GameOverTrigger10::ActivateDeers() {
 void GameOverTrigger10::onTriggerEnter(Collider& other) {
     if (other.object().tag() != "Target") return;
     engine().destroy(&other.object());
-    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::GuardedZoneReached);
 }
 
 TG_COMPONENT(GameOverTrigger10) {

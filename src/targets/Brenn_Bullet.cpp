@@ -111,7 +111,7 @@ void Brenn_Bullet::onDestroy() {
     if (!isInvoking("InvokedGameOver")) return;
     GameManagerScript* gm = GameManagerScript::Instance.get();
     if (!gm || gm->destroyed()) return;
-    gm->invoke("GameOver", static_cast<float>(std::max(0.0, gameOverDue_ - engine().time().time)));
+    gm->invoke("ProtectedDeerShot", static_cast<float>(std::max(0.0, gameOverDue_ - engine().time().time)));
 }
 
 void Brenn_Bullet::onFrame() {
@@ -274,7 +274,7 @@ bool Brenn_Bullet::hitedCheck(Collider& ob) {
 }
 
 void Brenn_Bullet::InvokedGameOver() {
-    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::ProtectedDeerShot);
 }
 
 // ---- looking ahead -------------------------------------------------------------------------

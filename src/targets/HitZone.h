@@ -1,6 +1,9 @@
 #pragma once
-// What both hit-zone classes do with a hit before their own part: the damage of the zone.
+// What both hit-zone classes do with a hit before their own part: the damage of the zone, and
+// the read-out of where the shot struck.
 
+#include "platform/Engine.h"
+#include "platform/kit/ScoreDisplay.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/Ref.h"
 #include "targets/Brenn_Bullet.h"
@@ -23,6 +26,21 @@ inline void applyHit(DamageManager* manager, const RayHit& hit, const Brenn_Bull
     const int damage = static_cast<int>(mult * static_cast<float>(bullet.Damage));
     const Vec3 velosity = bullet.object().forward() * static_cast<float>(bullet.HitForce);
     manager->ApplyDamage(damage, velosity, distance, suffix);
+}
+
+/// The words a zone is read out by: its object's name says which part of the animal it covers.
+inline const char* zoneWords(const std::string& name) {
+    if (name.find("Head") != std::string::npos) return "HEAD";
+    if (name.find("Heart") != std::string::npos) return "HEART";
+    if (name.find("Neck") != std::string::npos) return "NECK";
+    return "BODY";
+}
+
+/// Tells the score display where the shot struck and from how far.
+inline void showHit(const SceneObject& zone, const RayHit& hit, const Brenn_Bullet& bullet) {
+    Engine* engine = zone.engine();
+    if (ScoreDisplay* display = engine ? engine->findComponent<ScoreDisplay>() : nullptr)
+        display->ShowHit(zoneWords(zone.name()), glm::distance(bullet.pointShoot, hit.point));
 }
 
 } // namespace tg::hitzone

@@ -8,6 +8,7 @@ void Hit_Body_Beer::onStart() { damageManage = hitzone::findManager(damageManage
 
 void Hit_Body_Beer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
     hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
+    hitzone::showHit(object(), hit, bullet);
     AddAudio(hit.point);
     Brenn_BulletHiter::OnHit(hit, bullet);
 }

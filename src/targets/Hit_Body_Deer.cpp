@@ -15,6 +15,7 @@ void Hit_Body_Deer::onStart() { damageManage = hitzone::findManager(damageManage
 
 void Hit_Body_Deer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
     hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
+    hitzone::showHit(object(), hit, bullet);
     AddAudio(hit.point);
     Brenn_BulletHiter::OnHit(hit, bullet);
     // A kill above has just taken one off; the protected deer was never a target.
@@ -23,7 +24,7 @@ void Hit_Body_Deer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
 }
 
 void Hit_Body_Deer::GameOverFunc() {
-    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->GameOver();
+    if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::ProtectedDeerShot);
     Log::info("Game Over func");
 }
 

@@ -210,6 +210,24 @@ TEST_F(SceneViewTest, TheRifleInHandTheCrosshairAndTheScopeFollowTheGun) {
     Gun::showCrosshair = true;
 }
 
+TEST_F(SceneViewTest, APanelThatPutsTheCrosshairAwayPutsTheScopesReticleAwayToo) {
+    addCamera({0, 1.6f, 0});
+    Gun* gun = eyes->add<Gun>();
+    gun->zoomSteps = {40, 10};
+    model("rifle", eyes, {0.16f, -0.2f, 0.4f});
+    frames(1);
+    gun->selectZoom(1);
+    Gun::showCrosshair = false;  // a pause or end panel is up
+    collectWorld(engine, 1.f, view);
+    EXPECT_FALSE(view.scope) << "no reticle through the panel";
+    EXPECT_FALSE(view.crosshair);
+    EXPECT_TRUE(view.zoomed);
+    EXPECT_EQ(find("rifle"), nullptr) << "the view behind the panel stays the scope's";
+    Gun::showCrosshair = true;
+    collectWorld(engine, 1.f, view);
+    EXPECT_TRUE(view.scope);
+}
+
 TEST_F(SceneViewTest, MapMarksAndThePlayerAreRead) {
     addCamera({0, 2, 0});
     SceneObject* animalObject = engine.createObject("Lion");

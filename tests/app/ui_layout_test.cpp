@@ -4,6 +4,10 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/UiLayout.h"
+#include "platform/render/Model.h"
+#include "platform/ui/Visibility.h"
+
+#include <functional>
 
 namespace tg::test {
 namespace {
@@ -118,6 +122,71 @@ TEST_F(UiLayoutTest, APointerLandsOnTheTopmostWidgetThatTakesIt) {
     layout.build(engine, 1280, 720);
     EXPECT_EQ(layout.hit({640, 360}).button, nullptr);
     EXPECT_NE(layout.hit({640, 360}).node, nullptr);
+}
+
+TEST_F(UiLayoutTest, WhatIsDrawnFollowsTheRulesTheLayoutDrawsBy) {
+    // One small screen; each case switches one thing off and says what is still drawn.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool label, picture;  // the button's label, the panel's picture
+    };
+    SceneObject* c = canvas("Hud");
+    SceneObject* panel = widget(c, "Panel", {0, 0}, {400, 300});
+    Image* picture = panel->add<Image>();
+    CanvasGroup* group = panel->add<CanvasGroup>();
+    Button* b = button(panel, "Fire", {0, 0}, {100, 50});
+    Text* label = widget(&b->object(), "Label", {0, 0}, {100, 50})->add<Text>();
+    label->text = "FIRE";
+    SceneObject* inner = widget(panel, "Inner", {0, 0}, {10, 10});
+    Canvas* innerCanvas = inner->add<Canvas>();
+    b->object().setParent(inner);
+    const Case cases[] = {
+        {"all on", [] {}, true, true},
+        {"the canvas off", [&] { c->get<Canvas>()->setEnabled(false); }, false, false},
+        {"an inner canvas off", [&] { innerCanvas->setEnabled(false); }, false, true},
+        {"the group faded out", [&] { group->alpha = 0.f; }, false, false},
+        {"the group switched off", [&] { group->alpha = 0.f; group->setEnabled(false); }, true, true},
+        {"the button's picture off", [&] { b->object().get<Image>()->setEnabled(false); }, false, true},
+        {"the panel inactive", [&] { panel->setActive(false); }, false, false},
+        {"the label emptied", [&] { label->text.clear(); }, false, true},
+        {"the label's text off", [&] { label->setEnabled(false); }, false, true},
+        {"the picture clear", [&] { picture->color.a = 0.f; }, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->get<Canvas>()->setEnabled(true);
+        innerCanvas->setEnabled(true);
+        group->alpha = 1.f;
+        group->setEnabled(true);
+        b->object().get<Image>()->setEnabled(true);
+        panel->setActive(true);
+        label->text = "FIRE";
+        label->setEnabled(true);
+        picture->color.a = 1.f;
+        k.change();
+        EXPECT_EQ(isDrawn(label->object()), k.label);
+        EXPECT_EQ(isDrawn(*panel), k.label || k.picture) << "a panel shows while anything on it does";
+        // The layout draws the same: a node with something to show.
+        UiLayout layout;
+        layout.build(engine, 1280, 720);
+        const UiNode* n = layout.find(&label->object());
+        EXPECT_EQ(n && n->alpha > 0.f && n->text && !n->text->text.empty(), k.label);
+    }
+}
+
+TEST_F(UiLayoutTest, AModelIsDrawnWhileItIsEnabledAndActive) {
+    SceneObject* deer = engine.createObject("Deer");
+    SceneObject* body = engine.createObject("Body", deer);
+    Model* m = body->add<Model>();
+    EXPECT_TRUE(isDrawn(*body));
+    EXPECT_TRUE(isDrawn(*deer)) << "drawn through its parts";
+    m->setEnabled(false);
+    EXPECT_FALSE(isDrawn(*deer));
+    m->setEnabled(true);
+    deer->setActive(false);
+    EXPECT_FALSE(isDrawn(*body));
+    EXPECT_FALSE(isDrawn(*engine.createObject("Empty")));
 }
 
 TEST(WrapText, BreaksBetweenWordsAtTheBoxWidth) {

@@ -16,6 +16,8 @@
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/physics/CharacterMover.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Visibility.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,45 @@ TEST_F(ContentScenes, AMissionOfTheOtherSceneHasNoContentInThisOne) {
         const bool here = std::string(gameSceneForMission(m)) == "3";
         EXPECT_EQ(entry->name() == "Elsewhere", !here) << "mission " << m;
     }
+}
+
+TEST_F(ContentScenes, EveryMissionShowsTheHudOnceTheBriefingClosesAndPutsTheHuntAwayUnderThePause) {
+    const char* const hud[] = {"/HUD/TimerDisplay", "/HUD/Health", "/HUD/PauseButton", "/HUD/ZoomSlider"};
+    for (int m = 1; m <= 20; ++m) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        start(m);
+        dismissBriefing();
+        for (const char* h : hud) EXPECT_TRUE(isDrawn(*obj(h))) << h << " is not drawn in the hunt";
+        const std::vector<std::string> controls = {"/HUD/PauseButton", "/HUD/ZoomSlider", "/Controls/FireButton",
+                                                   "/Controls/InfraredButton"};
+        for (const auto& c : controls) EXPECT_TRUE(isDrawn(*obj(c))) << c << " is not drawn in the hunt";
+
+        GameManagerScript::Instance->PauseMenu();
+        frames(1);
+        ASSERT_TRUE(isDrawn(*obj("/GUI_Manager/PausePanel")));
+        for (const auto& c : controls) EXPECT_FALSE(isDrawn(*obj(c))) << c << " shows through the pause panel";
+        EXPECT_FALSE(Gun::showCrosshair);
+        ASSERT_TRUE(obj("/GUI_Manager/PausePanel/Resume")->get<Button>()->press());
+        frames(1);
+        for (const auto& c : controls) EXPECT_TRUE(isDrawn(*obj(c))) << c << " did not come back on resume";
+    }
+}
+
+TEST_F(ContentScenes, AMissionStartedDirectlyFindsTheStoreAsTheMenuLeavesItOnAFirstRun) {
+    start(4);
+    EXPECT_EQ(engine.settings().getInt("Volume", 0), 1);
+    EXPECT_EQ(engine.settings().getInt("FirstTime", 0), 1);
+    frames(2);
+    EXPECT_EQ(engine.audioVolume, 1.f) << "sound on at first launch";
+
+    // A player who has turned the sound off keeps it off.
+    Engine quiet{EngineConfig{TG_SHIPPED_SCENES_DIR, {}, 1}};
+    quiet.settings().setInt("FirstTime", 1);
+    quiet.settings().setInt("Volume", 0);
+    ASSERT_TRUE(startMission(quiet, 4, 1));
+    quiet.runFrame(kFrame);
+    EXPECT_EQ(quiet.settings().getInt("Volume", 1), 0);
+    EXPECT_EQ(quiet.audioVolume, 0.f);
 }
 
 } // namespace

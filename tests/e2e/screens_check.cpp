@@ -44,6 +44,12 @@ const Kind buttonGreen = [](const Rgb& c) { return c.g > c.r + 12 && c.g > c.b +
 const Kind dark = [](const Rgb& c) { return c.sum() < 200; };
 const Kind black = [](const Rgb& c) { return c.sum() < 20; };
 const Kind glowing = [](const Rgb& c) { return c.r > 190 && c.g > 90 && c.r > c.b + 80; };
+const Kind letters = [](const Rgb& c) { return c.sum() > 600; };  // white or gold text
+const Kind white = [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+const Kind healthRed = [](const Rgb& c) { return c.r > 150 && c.g < 70 && c.b < 70; };
+const Kind fireRed = [](const Rgb& c) { return c.r > 100 && c.r > c.g + 60 && c.r > c.b + 60; };
+const Kind infraredBlue = [](const Rgb& c) { return c.b > 90 && c.b > c.r + 50 && c.b > c.g + 30; };
+const Kind messageGreen = [](const Rgb& c) { return c.g > 200 && c.r < 170 && c.b < 160; };
 
 int failures = 0;
 
@@ -135,6 +141,18 @@ void atLeastCount(const Picture& p, const std::string& what, const Region& r, co
     report(n >= least, what + " (" + std::to_string(n) + " pixels, at least " + std::to_string(least) + ")");
 }
 
+void atMostShare(const Picture& p, const std::string& what, const Region& r, const Kind& k, double most) {
+    const double s = share(p, r, k);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (%.0f %% of the region, at most %.0f %%)", 100 * s, 100 * most);
+    report(s <= most, what + buf);
+}
+
+void atMostCount(const Picture& p, const std::string& what, const Region& r, const Kind& k, int most) {
+    const int n = count(p, r, k);
+    report(n <= most, what + " (" + std::to_string(n) + " pixels, at most " + std::to_string(most) + ")");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,7 +162,8 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     std::map<std::string, Picture> shots;
-    for (const char* name : {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete"}) {
+    for (const char* name : {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete", "shop_locked",
+                             "shop_bought", "hunt3", "hunt4", "pause", "dead"}) {
         Picture p;
         if (load(dir, std::string(name) + ".png", p)) {
             report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
@@ -155,7 +174,8 @@ int main(int argc, char** argv) {
     if (failures) return 1;
     const Picture &splash = shots["splash"], &menu = shots["menu"], &shop = shots["shop"], &briefing = shots["briefing"],
                   &hunt = shots["hunt"], &scope = shots["scope"], &infrared = shots["infrared"],
-                  &complete = shots["complete"];
+                  &complete = shots["complete"], &shop_locked = shots["shop_locked"], &shop_bought = shots["shop_bought"],
+                  &hunt3 = shots["hunt3"], &hunt4 = shots["hunt4"], &pause = shots["pause"], &dead = shots["dead"];
 
     atLeastCount(splash, "splash: the gold title in the middle", {0.25, 0.33, 0.75, 0.52}, gold, 3000);
     atLeastShare(splash, "splash: dark around it", {0.0, 0.0, 1.0, 0.3}, dark, 0.95);
@@ -191,7 +211,41 @@ int main(int argc, char** argv) {
 
     report(difference(hunt, complete, {0.25, 0.2, 0.75, 0.8}) > 25, "complete: the panel's region differs from the hunt's");
     atLeastCount(complete, "complete: the gold title", {0.3, 0.22, 0.7, 0.32}, gold, 2000);
-    atLeastShare(complete, "complete: its buttons", {0.39, 0.42, 0.61, 0.72}, buttonGreen, 0.4);
+    atLeastShare(complete, "complete: its buttons", {0.39, 0.42, 0.61, 0.62}, buttonGreen, 0.4);
+
+    // The coin balance and its unit with clear space between them.
+    atLeastCount(menu, "menu: the balance in gold", {0.75, 0.03, 0.895, 0.1}, gold, 200);
+    atMostCount(menu, "menu: a gap between the balance and its unit", {0.896, 0.03, 0.909, 0.1}, letters, 4);
+
+    const Region select{0.52, 0.755, 0.7, 0.84};
+    atLeastCount(shop_locked, "shop, rifle not owned: its price in gold", {0.38, 0.67, 0.55, 0.74}, gold, 300);
+    atMostCount(shop_locked, "shop, rifle not owned: no SELECT without a button", select, white, 10);
+    atLeastShare(shop_bought, "shop, rifle bought: its SELECT button", select, buttonGreen, 0.4);
+    atLeastCount(shop_bought, "shop, rifle bought: the message above the banner", {0.2, 0.85, 0.8, 0.905},
+                 messageGreen, 300);
+
+    for (const auto* h : {&hunt3, &hunt4}) {
+        const std::string n = h == &hunt3 ? "hunt, mission 3: " : "hunt, mission 4: ";
+        atLeastCount(*h, n + "the countdown", {0.43, 0.03, 0.57, 0.1}, white, 150);
+        atLeastShare(*h, n + "the health bar", {0.03, 0.045, 0.24, 0.068}, healthRed, 0.8);
+        atLeastShare(*h, n + "the pause button", {0.935, 0.035, 0.975, 0.115}, buttonGreen, 0.4);
+        atLeastCount(*h, n + "the zoom slider's handle", {0.915, 0.2, 0.975, 0.68}, gold, 200);
+        atLeastCount(*h, n + "the fire button", {0.86, 0.74, 0.96, 0.93}, fireRed, 3000);
+    }
+
+    // Paused in the scope: the panel alone, no control beside or through it, no reticle.
+    atLeastCount(pause, "pause: the gold title", {0.35, 0.22, 0.65, 0.31}, gold, 1500);
+    atMostCount(pause, "pause: no fire button", {0.86, 0.74, 0.96, 0.93}, fireRed, 50);
+    atMostCount(pause, "pause: no infrared button", {0.73, 0.83, 0.815, 0.94}, infraredBlue, 50);
+    atMostShare(pause, "pause: no pause button", {0.935, 0.035, 0.975, 0.115}, buttonGreen, 0.1);
+    atMostShare(pause, "pause: no scope mask", {0.02, 0.25, 0.2, 0.6}, black, 0.5);
+    atMostCount(pause, "pause: no reticle across the panel", {0.25, 0.497, 0.75, 0.503}, black, 40);
+
+    // Killed: the screen has faded, the failed panel reads clearly over it.
+    atMostShare(dead, "dead: the hunt has faded", {0.0, 0.3, 0.2, 0.8}, [](const Rgb& c) { return c.sum() > 150; }, 0.05);
+    atLeastCount(dead, "dead: the gold title, bright", {0.33, 0.22, 0.67, 0.31}, gold, 2000);
+    atLeastCount(dead, "dead: why, in white", {0.35, 0.32, 0.65, 0.385}, white, 150);
+    atLeastShare(dead, "dead: its buttons", {0.39, 0.42, 0.61, 0.61}, buttonGreen, 0.35);
 
     std::printf("%s: %d check(s) failed\n", failures ? "FAILED" : "passed", failures);
     return failures ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/ads/VideoAds.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ protected:
     /// Runs whole frames covering `s` seconds of real time.
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.f))); }
     void pressKey(const std::string& key) { engine.input().pressed.insert(key); }
+    /// Presses a button in the next frame, as a touch would.
+    void pressButton(const std::string& path) {
+        Ref<Button> b(at<Button>(path));
+        engine.input().uiActions.push_back([b] {
+            if (Button* x = b.get()) x->press();
+        });
+    }
 
     SceneObject* obj(const std::string& path) const {
         SceneObject* o = engine.scene() ? engine.scene()->findPath(path) : nullptr;

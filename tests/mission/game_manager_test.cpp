@@ -8,6 +8,10 @@
 #include "platform/audio/AudioBus.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <limits>
 
 namespace tg::test {
 namespace {
@@ -341,6 +345,148 @@ TEST_F(MissionGameManager, ClosePanelAndInstructionPlay) {
     EXPECT_EQ(timeScale(), 1.f);
     EXPECT_TRUE(shown("/ActionCam"));
     EXPECT_TRUE(shown("/GUI_Manager/PausePanel")) << "InstructionPlay only restarts time";
+}
+
+TEST_F(MissionGameManager, AnEndStateHoldsWhenAPauseOpensInTheSameFrame) {
+    // The back key is read before the flag watch and before the timed calls of the frame, and
+    // a pause button press before both: the end that follows in the same frame must close the
+    // pause again, and nothing may start time or pay again under its panel.
+    struct Case {
+        const char* name;
+        std::function<void()> arm;  // makes the end come in the next frame
+        std::function<void()> pause;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"back key as the countdown runs out", [] { Timer::timeOver = true; }, [this] { pressKey("escape"); },
+         "/GUI_Manager/gameOverPanel"},
+        {"pause button as the player dies", [] { SelfDamage::gameOver = true; },
+         [this] { pressButton("/HUD/PauseButton"); }, "/GUI_Manager/gameOverPanel"},
+        {"back key as the completion comes due",
+         [this] { level()->invoke("LevelCompleteFunc", 0.01f); },
+         [this] { pressKey("escape"); }, "/GUI_Manager/levelCompletePanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.settings().setInt("Coins", 0);
+        start(1, 1);
+        dismissBriefing();
+        frames(5);
+        c.arm();
+        ASSERT_FALSE(shown(c.panel));
+        c.pause();
+        frames(1);
+        ASSERT_TRUE(shown(c.panel));
+        EXPECT_FALSE(shown("/GUI_Manager/PausePanel")) << "no pause panel over the end panel";
+        const int paid = coins();
+
+        manager()->Resume();
+        manager()->InstructionPlay();
+        pressKey("escape");
+        frames(1);
+        EXPECT_EQ(timeScale(), 0.f) << "time stays stopped";
+        EXPECT_FALSE(shown("/GUI_Manager/PausePanel"));
+        manager()->LevelComplete();  // the other completion path coming due late
+        frames(600);
+        EXPECT_EQ(coins(), paid) << "no second reward";
+        EXPECT_TRUE(shown(c.panel));
+    }
+}
+
+TEST_F(MissionGameManager, AGameOverNeverReplacesACompletedMission) {
+    start(1, 1);
+    dismissBriefing();
+    frames(5);
+    manager()->LevelComplete();
+    const int paid = coins();
+    manager()->fail(FailReason::ProtectedDeerShot);
+    SelfDamage::gameOver = true;
+    frames(2);
+    EXPECT_TRUE(shown("/GUI_Manager/levelCompletePanel"));
+    EXPECT_FALSE(shown("/GUI_Manager/gameOverPanel"));
+    EXPECT_EQ(manager()->failReason(), FailReason::None);
+    EXPECT_EQ(coins(), paid);
+}
+
+TEST_F(MissionGameManager, TheGameOverPanelSaysWhyTheMissionFailed) {
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        FailReason reason;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"time out", [] { Timer::timeOver = true; }, FailReason::TimeUp, "The time ran out."},
+        {"killed", [] { SelfDamage::gameOver = true; }, FailReason::Killed, "You were killed."},
+        {"prey killed by an animal", [this] { manager()->PreyDeath(); }, FailReason::ProtectedDeerKilled,
+         "The protected deer was killed."},
+        {"prey shot", [this] { manager()->fail(FailReason::ProtectedDeerShot); },
+         FailReason::ProtectedDeerShot, "The protected deer was shot."},
+        {"guarded zone", [this] { manager()->fail(FailReason::GuardedZoneReached); },
+         FailReason::GuardedZoneReached, "An animal reached the guarded zone."},
+        // Told twice, the first reason stands: the killed player then the countdown.
+        {"first reason holds",
+         [this] {
+             SelfDamage::gameOver = true;
+             frames(1);
+             Timer::timeOver = true;
+             manager()->fail(FailReason::GuardedZoneReached);
+         },
+         FailReason::Killed, "You were killed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(12, 1);
+        dismissBriefing();
+        frames(5);
+        EXPECT_EQ(manager()->failReason(), FailReason::None);
+        c.cause();
+        seconds(2.f);
+        ASSERT_TRUE(shown("/GUI_Manager/gameOverPanel"));
+        EXPECT_EQ(manager()->failReason(), c.reason);
+        EXPECT_EQ(at<Text>("/GUI_Manager/gameOverPanel/Reason")->text, c.line);
+    }
+}
+
+TEST_F(MissionGameManager, HuntControlsAreHiddenUnderEveryPanelAndComeBackOnResume) {
+    const char* const controls[] = {"/Controls", "/HUD/PauseButton"};
+    struct Case {
+        const char* name;
+        void (*open)(GameManagerScript&);
+        bool resumes;
+    };
+    const Case cases[] = {
+        {"pause", [](GameManagerScript& gm) { gm.PauseMenu(); }, true},
+        {"game over", [](GameManagerScript& gm) { gm.GameOver(); }, false},
+        {"level complete", [](GameManagerScript& gm) { gm.LevelComplete(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(1, 1);
+        dismissBriefing();
+        frames(5);
+        Gun* gun = at<Gun>("/Sniper1");
+        gun->zooming = true;
+        c.open(*manager());
+        for (const char* h : controls) EXPECT_FALSE(shown(h)) << h;
+        EXPECT_FALSE(Gun::showCrosshair) << "the crosshair and the scope's reticle are put away";
+        if (!c.resumes) continue;
+        manager()->Resume();
+        for (const char* h : controls) EXPECT_TRUE(shown(h)) << h;
+        EXPECT_TRUE(Gun::showCrosshair);
+    }
+}
+
+TEST_F(MissionGameManager, TheRewardStopsAtTheLargestBalanceInsteadOfWrapping) {
+    const int most = std::numeric_limits<int>::max();
+    for (int stored : {most - 100, most}) {
+        SCOPED_TRACE(stored);
+        engine.settings().setInt("Coins", stored);
+        start(3, 1);
+        frames(1);
+        manager()->LevelComplete();
+        EXPECT_EQ(coins(), most);
+    }
 }
 
 } // namespace

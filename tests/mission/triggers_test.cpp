@@ -9,6 +9,8 @@
 #include "platform/anim/ClipAnimation.h"
 #include "platform/physics/BoxCollider.h"
 
+#include <functional>
+
 namespace tg::test {
 namespace {
 
@@ -127,7 +129,7 @@ TEST_F(MissionTriggers, TwoTargetsStandingAtTheDeerKillItAfterTwoAndAHalfSeconds
     EXPECT_TRUE(clips->isPlaying("death"));
     EXPECT_EQ(video().shows(), 1);
 
-    manager()->InstructionPlay();  // time runs again: the zone has had its say
+    engine.time().timeScale = 1.f;  // time runs again (an end state no longer lets it): the zone has had its say
     seconds(5.f);
     EXPECT_EQ(video().shows(), 1);
 }
@@ -149,6 +151,35 @@ TEST_F(MissionTriggers, DeerStayTimeAddsUpAcrossStaysAndResetsOnlyWhenAsked) {
     EXPECT_FALSE(gameOver()) << "the reset forgot the first 4 s";
     visit(1.2f);
     EXPECT_TRUE(gameOver());
+}
+
+TEST_F(MissionTriggers, EachZoneTellsTheGameManagerWhyTheMissionFailed) {
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        FailReason reason;
+    };
+    const Case cases[] = {
+        {"guarded zone", [this] { zone<GameOverTrigger>("Guard", Vec3(200, 0, 0)); }, FailReason::GuardedZoneReached},
+        {"deer gate", [this] { zone<GameOverTrigger10>("Gate", Vec3(200, 0, 0)); }, FailReason::GuardedZoneReached},
+        {"the deer's own zone",
+         [this] {
+             auto* watch = zone<DeerTriggered>("Doe", Vec3(200, 0, 0));
+             watch->object().add<ClipAnimation>()->clips = {AnimClip{"death", 2.f, false}};
+         },
+         FailReason::ProtectedDeerKilled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(8, 1);
+        dismissBriefing();
+        frames(1);
+        c.place();
+        animal("Lion", "Target", Vec3(200.5f, 0, 0));
+        seconds(6.f);
+        ASSERT_TRUE(gameOver());
+        EXPECT_EQ(manager()->failReason(), c.reason);
+    }
 }
 
 } // namespace

@@ -572,5 +572,19 @@ TEST_F(ShootRange, ShootDrawsDebugTracesOnlyWhenTheTemplateNamesOne) {
     EXPECT_EQ(points[1], kMuzzle + Vec3(0, 0, 20));
 }
 
+TEST_F(ShootRange, ShootTheProtectedDeerMetByABulletIsWhyTheMissionFailed) {
+    for (float lifetime : {0.f, 1.f}) {  // 1: the bullet goes before its game over is due
+        SCOPED_TRACE(lifetime);
+        SetUp();
+        box("Prey", Vec3(0, 1, 8), Vec3(1, 2, 1), "prey")->add<ClipAnimation>()->clips = {AnimClip{"death", 1.f, false}};
+        Brenn_Bullet* b = shoot(kMuzzle);
+        if (lifetime > 0.f) b->DestroyDuration = lifetime;
+        startFrame();
+        gameSeconds(2.2);
+        ASSERT_FLOAT_EQ(timeScale(), 0.f);
+        EXPECT_EQ(GameManagerScript::Instance->failReason(), FailReason::ProtectedDeerShot);
+    }
+}
+
 } // namespace
 } // namespace tg::test

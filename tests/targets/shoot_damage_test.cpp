@@ -5,6 +5,7 @@
 
 #include "platform/kit/ScoreDisplay.h"
 #include "platform/minimap/MiniMapMarker.h"
+#include "platform/ui/Text.h"
 #include "targets/Hit_Body_Deer.h"
 
 namespace tg::test {
@@ -264,6 +265,53 @@ TEST_F(ShootDamage, ShootCopyTransformsRecursePosesMatchingChildrenByName) {
     EXPECT_NEAR(glm::distance(dstLeg->position(), srcLeg->position()), 0.f, 1e-5f);
     EXPECT_NEAR(std::fabs(glm::dot(dstLeg->rotation(), srcLeg->rotation())), 1.f, 1e-5f);
     EXPECT_NEAR(glm::distance(dstTail->position(), src->position() + Vec3(0, 0, -1)), 0.f, 1e-5f) << "no match: left as it was";
+}
+
+TEST_F(ShootDamage, ShootTheProtectedDeersZoneIsWhyTheMissionFailed) {
+    DamageManager* doe = animal("Doe", Vec3(0, 0, 30));
+    box("Flank", Vec3(0, 1, 30), Vec3(1, 2, 1), "Untagged", &doe->object())->add<Hit_Body_Deer>();
+    shoot(Vec3(0, 1, 0));
+    steps(4);
+    gameSeconds(0.6);
+    ASSERT_FLOAT_EQ(timeScale(), 0.f);
+    EXPECT_EQ(GameManagerScript::Instance->failReason(), FailReason::ProtectedDeerShot);
+}
+
+TEST_F(ShootDamage, ShootEveryHitIsReadOutWithItsZoneAndDistanceForTwoSeconds) {
+    ScoreDisplay* display = obj("/Score")->get<ScoreDisplay>();
+    auto* total = engine.createObject("Total", &display->object())->add<Text>();
+    auto* hit = engine.createObject("Hit", &display->object())->add<Text>();
+    total->text = "0";
+    display->scoreText = Ref<Text>(total);
+    display->distanceText = Ref<Text>(hit);
+    display->onStart();
+    EXPECT_EQ(total->text, "") << "no points, nothing drawn";
+    EXPECT_EQ(hit->text, "");
+
+    // A zone's name says what it covers; the distance is from where the shot left.
+    struct Case {
+        const char* zone;
+        float at;
+        const char* shown;
+    };
+    const Case cases[] = {{"HeartZone", 142.f, "HEART 142 m"}, {"HeadZone", 60.f, "HEAD 60 m"},
+                          {"NeckZone", 30.f, "NECK 30 m"}, {"BodyZone", 30.f, "BODY 30 m"}, {"LegsZone", 30.f, "BODY 30 m"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        DamageManager* stag = animal("Stag" + std::to_string(n++), Vec3(0, 0, c.at), 100000);
+        SceneObject* z = box(c.zone, Vec3(0, 1, c.at), Vec3(2, 2, 1), "Untagged", &stag->object());
+        z->add<Hit_Body_Beer>();
+        shoot(Vec3(0, 1, 0));
+        for (int guard = 0; guard < 2000 && hit->text.empty(); ++guard) engine.runFrame(kStep);
+        EXPECT_EQ(hit->text, c.shown);
+        frames(114);  // 1.9 s of real time
+        EXPECT_EQ(hit->text, c.shown) << "still there before two seconds";
+        frames(12);
+        EXPECT_EQ(hit->text, "") << "gone after two seconds";
+        stag->object().setActive(false);
+    }
+    EXPECT_EQ(total->text, "") << "hits score no points by themselves";
 }
 
 } // namespace

@@ -198,6 +198,26 @@ TEST_F(ShootKit, ShootControllerStunKicksTheViewAndTheKickWearsOff) {
     EXPECT_FLOAT_EQ(controller()->pitch, 0.f);
 }
 
+TEST_F(ShootKit, ShootControllerStunMovesTheScopedViewAsFarAsTheUnzoomedOne) {
+    gun()->zoomSteps = {60.f, 15.f, 4.f};
+    eye()->fieldOfView = 60.f;
+    frames(1);
+    struct Case {
+        bool zooming;
+        int step;
+        float kick;  // degrees of pitch from a kick of 10
+    };
+    for (const Case& c : {Case{false, 2, 10.f}, Case{true, 0, 10.f}, Case{true, 1, 2.5f}, Case{true, 2, 10.f * 4.f / 60.f}}) {
+        SCOPED_TRACE(std::to_string(c.zooming) + " step " + std::to_string(c.step));
+        controller()->stunOffset = 0.f;
+        gun()->zooming = c.zooming;
+        gun()->zoomIndex = c.step;
+        frames(1);
+        controller()->Stun(10.f);
+        EXPECT_NEAR(controller()->stunOffset, c.kick, 1e-4f);
+    }
+}
+
 TEST_F(ShootKit, ShootControllerWalksTheTransformWhereThereIsNoMover) {
     frames(1);
     controller()->yaw = 90.f;

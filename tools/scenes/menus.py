@@ -54,18 +54,19 @@ def weapon_entry(w):
     stats = "zoom steps %d   damage %d   %.1f s a shot" % (len(w["zoom"]), w["damage"], w["interval"])
     kids = [
         ui_text("GunName", rect((0.5, 0.5), size=(700, 60), offset=(0, 230)), w["name"], size=44, color=GOLD),
-        ui_text("Stats", rect((0.5, 0.5), size=(800, 40), offset=(0, -120)), stats, size=24),
+        ui_text("Stats", rect((0.5, 0.5), size=(800, 40), offset=(0, -100)), stats, size=24),
         # The price label's own text is the plain price; the coin word is a separate label.
-        ui_text("GunPrice", rect((0.5, 0.5), size=(200, 50), offset=(-30, -170)), str(w["price"]), size=34,
+        ui_text("GunPrice", rect((0.5, 0.5), size=(200, 50), offset=(-30, -150)), str(w["price"]), size=34,
                 color=GOLD, align=2),
-        ui_text("PriceUnit", rect((0.5, 0.5), size=(200, 50), offset=(170, -170)), "coins", size=28, align=0),
+        ui_text("PriceUnit", rect((0.5, 0.5), size=(200, 50), offset=(182, -150)), "coins", size=28, align=0),
     ]
     select_image_on = w["price"] == 0
     if not select_image_on:
-        kids.append(ui_button("Buy", rect((0.5, 0.5), size=(240, 64), offset=(-140, -250)),
+        kids.append(ui_button("Buy", rect((0.5, 0.5), size=(240, 64), offset=(-140, -215)),
                               [bind(MENU, MM, "BuyWeapon", ("obj", here + "/Buy"))], "BUY", sprite="buy",
                               color=(0.55, 0.4, 0.1, 0.95), extra=[comp("UnlockWeapons", select=here + "/Select")]))
-    kids.append(ui_button("Select", rect((0.5, 0.5), size=(240, 64), offset=(140, -250)),
+    # A rifle not yet owned has its SELECT switched off until it is bought.
+    kids.append(ui_button("Select", rect((0.5, 0.5), size=(240, 64), offset=(140, -215)),
                           [bind(MENU, MM, "SelectWeapon", ("obj", here + "/Select"))], "SELECT", sprite="select",
                           image_enabled=select_image_on))
     kids.append(ui_button("Next", rect((1, 0.5), size=(90, 120), offset=(-90, 0)),
@@ -164,11 +165,12 @@ def main_menu_scene():
         obj("GunsParents", None, guns, pos=(0, 1.35, 0), active=False),
         obj("Canvas", [comp("Canvas"), comp("Raycaster")], [
             main_menu_panel(),
-            obj("CoinBar", [rect((1, 1), size=(320, 60), offset=(-180, -45)),
+            # Room for a balance of ten digits, the largest there can be, clear of its unit.
+            obj("CoinBar", [rect((1, 1), size=(380, 60), offset=(-210, -45)),
                             comp("Image", sprite="coin_bar", color=[0, 0, 0, 0.5])], [
-                ui_text("Coins", rect((0, 0), (1, 1), size=(-90, 0), offset=(-30, 0)), "0", size=34,
-                        color=GOLD, align=2),
-                ui_text("Unit", rect((1, 0.5), size=(80, 50), offset=(-45, 0)), "coins", size=22, align=0),
+                ui_text("Coins", rect((0, 0.5), size=(250, 50), offset=(140, 0)), "0", size=34, color=GOLD,
+                        align=2),
+                ui_text("Unit", rect((1, 0.5), size=(80, 50), offset=(-55, 0)), "coins", size=22, align=0),
             ]),
             weapons_panel(),
             level_selection_panel(),
@@ -177,10 +179,11 @@ def main_menu_scene():
             obj("Result", [rect((0.5, 0.5), size=(760, 120)), comp("Image", color=[0, 0, 0, 0.75])], [
                 ui_text("Message", full_rect(), "", size=32),
             ], active=False),
-            ui_text("Unsufficient", rect((0.5, 0.5), size=(700, 60), offset=(0, -320)),
+            # The shop's messages sit under its buttons and above the banner at the bottom.
+            ui_text("Unsufficient", rect((0.5, 0.5), size=(700, 40), offset=(0, -272)),
                     "Not enough coins for this rifle.", size=30, color=(1, 0.45, 0.2, 1),
                     extra=[comp("PurchaseFadeOut")], active=False),
-            ui_text("Purchased", rect((0.5, 0.5), size=(700, 60), offset=(0, -320)),
+            ui_text("Purchased", rect((0.5, 0.5), size=(700, 40), offset=(0, -272)),
                     "Rifle bought. Select it to hunt with it.", size=30, color=(0.5, 1, 0.45, 1),
                     extra=[comp("PurchaseFadeOut")], active=False),
         ]),

@@ -408,7 +408,7 @@ def game_scene(scene):
     spawn_nodes.append(obj("Elsewhere"))
 
     objects = [g.node()]
-    objects += shell.shared_objects()
+    objects += shell.shared_objects(jeep=scene == "3")
     if scene == "3":
         objects.append(shell.vehicle_hud())
         objects.append(jeep(clearings[6]))

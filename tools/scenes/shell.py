@@ -23,10 +23,10 @@ def gm(op, arg=None):
     return bind(GM, GMS, op, arg)
 
 
-def panel(name, title, buttons, color=PANEL, subtitle=None):
+def panel(name, title, buttons, color=PANEL, subtitle=None, subtitle_name="Subtitle"):
     kids = [ui_text("Title", rect((0.5, 1), size=(640, 80), offset=(0, -70)), title, size=48, color=GOLD)]
-    if subtitle:
-        kids.append(ui_text("Subtitle", rect((0.5, 1), size=(640, 40), offset=(0, -130)), subtitle, size=26))
+    if subtitle is not None:
+        kids.append(ui_text(subtitle_name, rect((0.5, 1), size=(640, 40), offset=(0, -130)), subtitle, size=26))
     for i, (bname, text, bindings) in enumerate(buttons):
         kids.append(ui_button(bname, rect((0.5, 0.5), size=(300, 64), offset=(0, 30 - i * 84)), bindings, text,
                               color=BUTTON))
@@ -34,28 +34,37 @@ def panel(name, title, buttons, color=PANEL, subtitle=None):
                active=False)
 
 
-def gui_manager():
+# The canvases above one another: the hunt's displays, its controls, the briefing, the fader
+# that darkens the hunt at its end, and over all of it the game manager's panels, which must
+# stay readable on a darkened screen.
+HUD_ORDER, CONTROLS_ORDER, BRIEFING_ORDER, FADER_ORDER, PANELS_ORDER = 2, 3, 8, 9, 10
+
+
+def gui_manager(jeep=False):
+    # What of the hunt is put away while a panel is up, and given back on resume.
+    controls = ["/Controls", "/HUD/PauseButton", "/Score", "/Tutorial"] + (["/VehicleHUD"] if jeep else [])
     return obj("GUI_Manager", [
-        comp("Canvas", sortOrder=10),
+        comp("Canvas", sortOrder=PANELS_ORDER),
         comp("Raycaster"),
         comp(GMS, zoomSlider="/HUD/ZoomSlider", deerImg="/CountCanvas/DeerImg", timer="/HUD/TimerDisplay",
              actionCam="/ActionCam", PauseMenuPanel="/GUI_Manager/PausePanel", gameOverPanel="/GUI_Manager/gameOverPanel",
              levelCompletePanel="/GUI_Manager/levelCompletePanel", RewardedVideoPanel="/GUI_Manager/RewardedVideoPanel",
-             forestSound="/ForestSound"),
+             forestSound="/ForestSound", huntControls=controls, failReasonText="/GUI_Manager/gameOverPanel/Reason"),
     ], [
         panel("PausePanel", "PAUSED", [
             ("Resume", "RESUME", [gm("Resume")]),
             ("Replay", "RESTART", [gm("Replay")]),
             ("Home", "MAIN MENU", [gm("Home")]),
         ]),
+        # The line under the title says why; the game manager writes it.
         panel("gameOverPanel", "MISSION FAILED", [
             ("Replay", "TRY AGAIN", [gm("Replay")]),
             ("Home", "MAIN MENU", [gm("Home")]),
-        ], color=(0.16, 0.04, 0.03, 0.9)),
+        ], color=(0.16, 0.04, 0.03, 0.9), subtitle="", subtitle_name="Reason"),
+        # The next mission is chosen from the menu: the button that goes there says so.
         panel("levelCompletePanel", "MISSION COMPLETE", [
-            ("Next", "NEXT MISSION", [gm("NextLevel")]),
+            ("Next", "MAIN MENU", [gm("NextLevel")]),
             ("Replay", "PLAY AGAIN", [gm("Replay")]),
-            ("Home", "MAIN MENU", [gm("Home")]),
         ], subtitle="+500 coins"),
         panel("RewardedVideoPanel", "FREE COINS", [
             ("Close", "CLOSE", [gm("closePanel", ("obj", GM + "/RewardedVideoPanel"))]),
@@ -64,7 +73,7 @@ def gui_manager():
 
 
 def hud():
-    return obj("HUD", [comp("Canvas", sortOrder=2), comp("Raycaster")], [
+    return obj("HUD", [comp("Canvas", sortOrder=HUD_ORDER), comp("Raycaster")], [
         obj("ZoomSlider", [rect((1, 0.5), size=(60, 320), offset=(-70, 40)),
                            comp("Image", sprite="zoom_track", color=[0, 0, 0, 0.45]),
                            comp("Slider", minValue=0, maxValue=2, wholeNumbers=True, value=0,
@@ -81,8 +90,15 @@ def hud():
         ], active=False),
         obj("Health", [rect((0, 1), size=(300, 26), offset=(175, -40)), comp("Image", color=[0, 0, 0, 0.5])], [
             ui_image("Fill", rect((0, 0), (1, 1), size=(-6, -6)), color=(0.8, 0.12, 0.08, 1), fill=1),
-            ui_text("Label", rect((0, 0.5), size=(120, 30), offset=(-20, -30)), "HEALTH", size=18),
+            # Beside the bar, clear of the target count below it.
+            ui_text("Label", rect((1, 0.5), size=(120, 30), offset=(72, 0)), "HEALTH", size=18, align=0),
         ]),
+    ])
+
+
+def tutorial():
+    """The hint of the first missions: the level manager switches this canvas on for them."""
+    return obj("Tutorial", [comp("Canvas", sortOrder=HUD_ORDER)], [
         ui_text("Hint", rect((0.5, 0), size=(900, 34), offset=(0, 30)),
                 "mouse to aim, wheel to zoom, left button to fire, IR for infrared", size=20, color=(1, 1, 1, 0.6)),
     ])
@@ -90,7 +106,7 @@ def hud():
 
 def controls(fire_bindings):
     """The touch controls, switched on when the briefing is dismissed."""
-    return obj("Controls", [comp("Canvas", enabled=False, sortOrder=3), comp("Raycaster")], [
+    return obj("Controls", [comp("Canvas", enabled=False, sortOrder=CONTROLS_ORDER), comp("Raycaster")], [
         ui_button("FireButton", rect((1, 0), size=(150, 150), offset=(-120, 120)), fire_bindings, "FIRE",
                   color=(0.55, 0.12, 0.08, 0.8), text_size=30),
         ui_button("InfraredButton", rect((1, 0), size=(110, 80), offset=(-290, 80)),
@@ -99,7 +115,7 @@ def controls(fire_bindings):
 
 
 def count_display():
-    return obj("CountCanvas", [comp("Canvas", sortOrder=2), comp("Raycaster")], [
+    return obj("CountCanvas", [comp("Canvas", sortOrder=HUD_ORDER), comp("Raycaster")], [
         obj("DeerImg", [rect((0, 1), size=(200, 60), offset=(120, -95)), comp("Image", sprite="target",
                                                                           color=[0, 0, 0, 0.45])], [
             ui_text("Caption", rect((0, 0.5), size=(110, 40), offset=(60, 0)), "LEFT", size=22, align=0),
@@ -109,7 +125,7 @@ def count_display():
 
 
 def briefing():
-    return obj("Briefing", [comp("Canvas", sortOrder=8), comp("Raycaster")], [
+    return obj("Briefing", [comp("Canvas", sortOrder=BRIEFING_ORDER), comp("Raycaster")], [
         obj("Instructions", [rect((0.5, 0.5), size=(880, 420)), comp("Image", sprite="panel", color=list(PANEL))], [
             ui_text("Heading", rect((0.5, 1), size=(700, 70), offset=(0, -55)), "YOUR MISSION", size=40, color=GOLD),
             ui_text("BriefingText", rect((0.5, 0.5), size=(760, 200), offset=(0, 10)), "", size=30),
@@ -121,7 +137,7 @@ def briefing():
 
 
 def fader():
-    return obj("Fader", [comp("Canvas", sortOrder=20)], [
+    return obj("Fader", [comp("Canvas", sortOrder=FADER_ORDER)], [
         obj("FaderImage", [full_rect(), comp("Image", color=[0, 0, 0, 1], raycastTarget=False), comp("ScreenFader")]),
     ])
 
@@ -165,7 +181,7 @@ def level_object(level_paths, spawn_paths, timers, mission_nodes, spawn_nodes):
         comp("LevelManager", level=level_paths, spawnPoint=spawn_paths, timers=timers,
              Sniper1=HUNTER + "/Sniper1", Sniper2=HUNTER + "/Sniper2", Sniper3=HUNTER + "/Sniper3",
              Sniper4=HUNTER + "/Sniper4", finalSniper=HUNTER + "/Sniper1",
-             remainingDeers="/CountCanvas/DeerImg/Count", canvas="/HUD"),
+             remainingDeers="/CountCanvas/DeerImg/Count", canvas="/Tutorial"),
         comp("TextTyper", letterPause=0.03, textComp="/Briefing/Instructions/BriefingText",
              Instructions="/Briefing/Instructions", controlsCanvas="/Controls", Dimg="/CountCanvas/DeerImg",
              timer="/HUD/TimerDisplay", button="/Briefing/Instructions/PlayButton"),
@@ -177,7 +193,7 @@ def vehicle_hud():
     inner = [obj("Inner%d" % i, [rect((0, 0), size=(220, 40), offset=(130, 40)), comp("Text", text="SAFARI JEEP" if i == 1 else "VEHICLE %d" % i,
                                                                                   fontSize=22)], active=False)
              for i in range(1, 7)]
-    return obj("VehicleHUD", [comp("Canvas", sortOrder=3), comp("Raycaster")], [
+    return obj("VehicleHUD", [comp("Canvas", sortOrder=CONTROLS_ORDER), comp("Raycaster")], [
         obj("JeepPanel", [full_rect()], [
             ui_text("Caption", rect((0.5, 0), size=(500, 40), offset=(0, 80)), "AT THE WHEEL OF THE SAFARI JEEP", size=26,
                     color=GOLD),
@@ -198,20 +214,21 @@ def fire_bindings():
 
 
 def score_display():
-    return obj("Score", [comp("Canvas", sortOrder=2),
+    return obj("Score", [comp("Canvas", sortOrder=HUD_ORDER),
                          comp("ScoreDisplay", scoreText="/Score/Points", distanceText="/Score/Distance")], [
-        ui_text("Points", rect((1, 1), size=(260, 40), offset=(-240, -45)), "0", size=28, color=GOLD, align=2),
+        ui_text("Points", rect((1, 1), size=(260, 40), offset=(-240, -45)), "", size=28, color=GOLD, align=2),
         ui_text("Distance", rect((1, 1), size=(260, 30), offset=(-240, -80)), "", size=22, align=2),
     ])
 
 
-def shared_objects():
+def shared_objects(jeep=False):
     return [
         obj("Environment", [comp("Brenn_Environment", WindSpeed=[0.3, 0, 0.1])]),
         obj("Kit", [comp("ShootingKitManager")]),
         action_camera(),
-        gui_manager(),
+        gui_manager(jeep),
         hud(),
+        tutorial(),
         count_display(),
         controls(fire_bindings()),
         score_display(),

@@ -4,8 +4,8 @@
 #include "menus/MissionScenes.h"
 #include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
-#include "mission/SelfDamage.h"
-#include "mission/Timer.h"
+#include "mission/SettingsKeys.h"
+#include "mission/StoredProgress.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -19,8 +19,11 @@ bool startMission(Engine& engine, int mission, int weapon) {
         Log::error("mission " + std::to_string(mission) + " is in no game scene");
         return false;
     }
-    engine.settings().setInt("StartDeerlevel", mission);
-    if (weapon != 0) engine.settings().setInt("Sniper", weapon);
+    // A mission started straight from the command line finds the store as the menu would
+    // have left it on a first run: with the sound on.
+    writeFirstRun(engine.settings());
+    engine.settings().setInt(keys::kStartDeerlevel, mission);
+    if (weapon != 0) engine.settings().setInt(keys::kSniper, weapon);
     engine.time().timeScale = 1.f;
     return engine.loadSceneNow(scene);
 }
@@ -29,22 +32,9 @@ namespace {
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeInTree(); }
 
-/// The log lines written since `mark` that contain `text`.
-bool loggedSince(std::size_t mark, const char* text) {
-    const auto& lines = Log::lines();
-    for (std::size_t i = mark < lines.size() ? mark : lines.size(); i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return true;
-    return false;
-}
-
-std::string failureReason(Engine& engine, std::size_t logMark) {
-    if (SelfDamage::gameOver) return "killed";
-    if (Timer::timeOver) return "time over";
-    // The guarded zones and the protected deer's zones say why in the log.
-    if (loggedSince(logMark, "Game Over func here")) return "an animal reached the guarded zone";
-    if (loggedSince(logMark, "Game Over func")) return "the protected deer was shot";
-    if (engine.findWithTag("prey")) return "the protected deer was killed";
-    return "mission failed";
+std::string failureReason(const GameManagerScript& gm) {
+    const char* why = describeFailure(gm.failReason());
+    return *why ? why : "mission failed";
 }
 
 } // namespace
@@ -52,7 +42,6 @@ std::string failureReason(Engine& engine, std::size_t logMark) {
 MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float limitSeconds) {
     MissionResult r;
     const double start = engine.time().time;
-    const std::size_t logMark = Log::lines().size();
     // Frames go on counting while game time stands still (pause), so the frame limit is generous.
     const auto frameLimit = static_cast<std::uint64_t>(limitSeconds / dt) * 4 + 600;
     for (std::uint64_t frame = 0; frame < frameLimit && !engine.quitRequested(); ++frame) {
@@ -67,7 +56,7 @@ MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float 
         }
         if (gm && shown(gm->gameOverPanel)) {
             r.ended = true;
-            r.reason = failureReason(engine, logMark);
+            r.reason = failureReason(*gm);
             return r;
         }
         if (r.seconds > limitSeconds) break;

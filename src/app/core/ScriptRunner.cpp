@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Visibility.h"
 
 #include <nlohmann/json.hpp>
 
@@ -364,6 +365,15 @@ void ScriptRunner::runLine(const std::string& lineIn) {
         if (!o) throw Stop{err};
         const std::string v = o->activeSelf() ? "true" : "false";
         out_ << words[1] << " active = " << v << "\n";
+        expect(words, 2, v, v);
+    } else if (cmd == "print-drawn" || cmd == "print-position") {
+        need(2, cmd == "print-drawn" ? "print-drawn PATH" : "print-position PATH");
+        std::string err;
+        SceneObject* o = resolve(words[1], err);
+        if (!o) throw Stop{err};
+        const bool drawn = cmd == "print-drawn";
+        const std::string v = drawn ? (isDrawn(*o) ? "true" : "false") : printVec3(o->position());
+        out_ << words[1] << (drawn ? " drawn = " : " position = ") << v << "\n";
         expect(words, 2, v, v);
     } else if (cmd == "print-time") {
         const std::string v = printFloat(engine_.time().timeScale);

@@ -5,6 +5,7 @@
 //   call PATH COMPONENT OPERATION [ARG] | set PATH COMPONENT FIELD VALUE
 //   aim PATH | fire | zoom N | screenshot FILE
 //   print PATH COMPONENT FIELD | print-static CLASS FIELD | print-text PATH | print-active PATH
+//   print-drawn PATH (on screen this frame) | print-position PATH (in the world)
 //   print-time | print-scene | pref-print KEY | pref-set-int KEY V | pref-set-str KEY V | log-print
 //
 // A print followed by "== VALUE" is an expectation on the printed form of the value.

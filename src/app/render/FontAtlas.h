@@ -24,6 +24,7 @@ public:
     static constexpr int kFirstChar = 32;
     static constexpr int kLastChar = 126;
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kHeavyFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     /// The built-in font, until load() is called.
     FontAtlas();

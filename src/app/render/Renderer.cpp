@@ -375,8 +375,9 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         if (view_.crosshair) ui_.crosshair();
         if (view_.hasPlayer && view_.timeScale > 0.f && (view_.crosshair || view_.scope)) ui_.miniMap(view_);
     }
-    ui_.canvases(layout_);
+    // The hurt flash belongs to the world seen: the interface and its panels stay readable over it.
     ui_.overlays(engine.overlay());
+    ui_.canvases(layout_);
     ui_.ads(ads);
     ui_.end();
     Gl::check("frame");

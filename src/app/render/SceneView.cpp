@@ -147,7 +147,10 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         w.projection = glm::perspective(glm::radians(w.fieldOfView), aspect, w.nearClip, w.farClip);
         if (const auto* curves = camObject->get<ColorCurves>(); curves && curves->enabled()) w.infrared = curves;
         if (const Gun* gun = camObject->get<Gun>(); gun && gun->isActiveAndEnabled()) {
-            w.scope = gun->zooming;
+            // The scope's mask and reticle are hunt controls too: a panel that hides the
+            // crosshair hides them, though the view stays magnified behind it.
+            w.zoomed = gun->zooming;
+            w.scope = gun->zooming && Gun::showCrosshair;
             w.zoomIndex = gun->zoomIndex;
             w.zoomSteps = int(gun->zoomSteps.size());
             w.crosshair = Gun::showCrosshair && !gun->zooming;
@@ -184,7 +187,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         d.recipe = {model->kind, model->variant, model->size, model->color};
         if (model->kind == "snow") w.snowing = true;
         d.inHand = camObject && o.isDescendantOf(camObject);
-        if (d.inHand && w.scope) continue;  // the rifle is not seen past the eyepiece
+        if (d.inHand && w.zoomed) continue;  // the rifle is not seen past the eyepiece
         const Mat4 pose = o.worldMatrix();
         AnimalKind kind;
         if (AnimalModel::kindFromName(model->kind, kind)) {

@@ -71,7 +71,8 @@ struct WorldView {
     /// The colour curves of the main camera while switched on; nullptr otherwise.
     const ColorCurves* infrared = nullptr;
     bool crosshair = false;
-    bool scope = false;
+    bool zoomed = false;  // the view is through the scope
+    bool scope = false;   // the scope's mask and reticle are drawn
     int zoomIndex = 0, zoomSteps = 0;
     /// Shots the viewer's gun has fired: the renderer times the muzzle flash and the kick of
     /// the rifle in hand from the frame this changes.

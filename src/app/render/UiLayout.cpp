@@ -9,6 +9,7 @@
 #include "platform/ui/Raycaster.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Visibility.h"
 
 #include <algorithm>
 
@@ -54,7 +55,9 @@ void UiLayout::build(const Engine& engine, int width, int height) {
 }
 
 void UiLayout::visit(SceneObject& o, const ScreenRect& parent, float alpha, bool takesPointer, float s, int depth) {
-    if (!o.activeSelf()) return;
+    // A button with its picture switched off is gone with its label (a rifle not yet owned
+    // has no SELECT); the same rule answers scripts that ask what is drawn.
+    if (!o.activeSelf() || switchedOffButton(o)) return;
     if (depth > 0)
         if (const Canvas* inner = o.get<Canvas>(); inner && !inner->enabled()) return;
     if (const CanvasGroup* g = o.get<CanvasGroup>(); g && g->enabled()) {
@@ -143,6 +146,44 @@ std::vector<std::string> wrapText(const FontAtlas& font, std::string_view text, 
         start = end + 1;
     }
     return lines;
+}
+
+PlacedText placeText(const FontAtlas& regular, const FontAtlas& heavy, std::string_view text, const ScreenRect& box,
+                     float size, int alignment) {
+    PlacedText p;
+    p.heavy = size >= kHeavyTextFrom;
+    p.size = size;
+    const FontAtlas& font = p.heavy ? heavy : regular;
+    const auto lines = wrapText(font, text, size, std::max(box.w, size));
+    const float lineHeight = font.lineHeight(size), ascent = font.ascent(size);
+    const float block = float(lines.size() - 1) * lineHeight + ascent;
+    // A box that holds several lines reads from its top, so typed text does not jump about;
+    // a line or two sits in the middle.
+    float baseline;
+    if (lines.size() > 2 || block > box.h) baseline = box.y + box.h - ascent - size * 0.1f;
+    else baseline = box.y + box.h * 0.5f + block * 0.5f - ascent;
+    for (const std::string& line : lines) {
+        const float w = font.measure(line, size);
+        float x = box.x;
+        if (alignment == 1) x = box.x + (box.w - w) * 0.5f;
+        else if (alignment == 2) x = box.x + box.w - w;
+        p.lines.push_back({line, {x, baseline}});
+        baseline -= lineHeight;
+    }
+    return p;
+}
+
+ScreenRect inkOf(const FontAtlas& regular, const FontAtlas& heavy, const PlacedText& placed) {
+    const FontAtlas& font = placed.heavy ? heavy : regular;
+    std::vector<GlyphQuad> quads;
+    for (const PlacedText::Line& line : placed.lines) font.layout(line.text, line.pen, placed.size, quads);
+    if (quads.empty()) return {};
+    Vec2 lo = quads.front().min, hi = quads.front().max;
+    for (const GlyphQuad& q : quads) {
+        lo = glm::min(lo, q.min);
+        hi = glm::max(hi, q.max);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 } // namespace tg

@@ -72,4 +72,28 @@ private:
 /// line of its own).
 std::vector<std::string> wrapText(const FontAtlas& font, std::string_view text, float size, float width);
 
+/// Text this big (in pixels) is set in the heavy face.
+inline constexpr float kHeavyTextFrom = 30.f;
+/// The sizes the interface's two faces are baked at (the regular and the heavy one).
+inline constexpr float kRegularFaceBake = 48.f, kHeavyFaceBake = 64.f;
+
+/// A text set in its box as the interface draws it: the face, and each line with its pen on
+/// the baseline (window pixels, y up).
+struct PlacedText {
+    struct Line {
+        std::string text;
+        Vec2 pen{0, 0};
+    };
+    bool heavy = false;
+    float size = 0.f;
+    std::vector<Line> lines;
+};
+
+/// Sets `text` of `size` pixels in `box` (`alignment` 0 left, 1 centre, 2 right): wrapped to
+/// the box's width; a line or two sit in the middle of the box, more read from its top.
+PlacedText placeText(const FontAtlas& regular, const FontAtlas& heavy, std::string_view text, const ScreenRect& box,
+                     float size, int alignment);
+/// The rectangle the letters of a placed text cover; empty (zero size) when none show.
+ScreenRect inkOf(const FontAtlas& regular, const FontAtlas& heavy, const PlacedText& placed);
+
 } // namespace tg

@@ -16,9 +16,6 @@ namespace tg {
 
 namespace {
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr float kBoldFrom = 30.f;  // text this big (in pixels) is set in the bold face
-
 Vec4 withAlpha(Vec4 c, float a) {
     c.a *= a;
     return c;
@@ -28,8 +25,8 @@ Vec4 withAlpha(Vec4 c, float a) {
 
 bool UiRenderer::init() {
     if (!batch_.init()) return false;
-    regular_.load(FontAtlas::kDefaultFont, 48.f);
-    bold_.load(kBoldFont, 64.f);
+    regular_.load(FontAtlas::kDefaultFont, kRegularFaceBake);
+    bold_.load(FontAtlas::kHeavyFont, kHeavyFaceBake);
     regularTexture_.upload(regular_.width(), regular_.height(), Texture::Format::Coverage, regular_.pixels().data());
     boldTexture_.upload(bold_.width(), bold_.height(), Texture::Format::Coverage, bold_.pixels().data());
     return true;
@@ -96,26 +93,13 @@ void UiRenderer::image(SpriteShape shape, const ScreenRect& r, const Vec4& color
 void UiRenderer::textBox(std::string_view text, const ScreenRect& box, float size, const Vec4& color, int alignment,
                          bool shadow) {
     if (text.empty() || size <= 0.5f || color.a <= 0.f) return;
-    const bool heavy = size >= kBoldFrom;
-    const FontAtlas& font = heavy ? bold_ : regular_;
-    const Texture& tex = heavy ? boldTexture_ : regularTexture_;
-    const auto lines = wrapText(font, text, size, std::max(box.w, size));
-    const float lineHeight = font.lineHeight(size), ascent = font.ascent(size);
-    const float block = float(lines.size() - 1) * lineHeight + ascent;
-    // A box that holds several lines reads from its top, so typed text does not jump about;
-    // a line or two sits in the middle.
-    float baseline;
-    if (lines.size() > 2 || block > box.h) baseline = box.y + box.h - ascent - size * 0.1f;
-    else baseline = box.y + box.h * 0.5f + block * 0.5f - ascent;
+    const PlacedText placed = placeText(regular_, bold_, text, box, size, alignment);
+    const FontAtlas& font = placed.heavy ? bold_ : regular_;
+    const Texture& tex = placed.heavy ? boldTexture_ : regularTexture_;
     const float off = std::max(1.f, size * 0.05f);
-    for (const std::string& line : lines) {
-        const float w = font.measure(line, size);
-        float x = box.x;
-        if (alignment == 1) x = box.x + (box.w - w) * 0.5f;
-        else if (alignment == 2) x = box.x + box.w - w;
-        if (shadow) batch_.text(font, tex, line, {x + off, baseline - off}, size, {0, 0, 0, color.a * 0.55f});
-        batch_.text(font, tex, line, {x, baseline}, size, color);
-        baseline -= lineHeight;
+    for (const PlacedText::Line& line : placed.lines) {
+        if (shadow) batch_.text(font, tex, line.text, {line.pen.x + off, line.pen.y - off}, size, {0, 0, 0, color.a * 0.55f});
+        batch_.text(font, tex, line.text, line.pen, size, color);
     }
 }
 

@@ -30,8 +30,9 @@ void Gun::captureNormalView() {
     }
 }
 
-float Gun::viewFieldOfView() const {
-    if (zooming) return zoomFieldOfView();
+float Gun::viewFieldOfView() const { return zooming ? zoomFieldOfView() : normalFieldOfView(); }
+
+float Gun::normalFieldOfView() const {
     if (haveNormalView_) return normalFieldOfView_;
     const Camera* cam = camera();
     return cam ? cam->fieldOfView : 60.f;

@@ -1,6 +1,7 @@
 #include "platform/kit/PlayerController.h"
 
 #include "platform/Engine.h"
+#include "platform/kit/Gun.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Camera.h"
 
@@ -23,6 +24,17 @@ Camera* PlayerController::camera() const {
 Vec3 PlayerController::eyePosition() const {
     const Camera* cam = camera();
     return cam ? cam->object().position() : object().position();
+}
+
+void PlayerController::Stun(float degrees) {
+    // Through the scope the same kick would fill the view many times over (ten degrees at a
+    // field of view of four throws it at the sky): it moves the picture as far as it would unzoomed.
+    float scale = 1.f;
+    if (const Gun* gun = getInChildren<Gun>(true); gun && gun->isActiveAndEnabled()) {
+        const float normal = gun->normalFieldOfView();
+        if (normal > 0.f) scale = std::clamp(gun->viewFieldOfView() / normal, 0.f, 1.f);
+    }
+    stunOffset += degrees * scale;
 }
 
 void PlayerController::applyView() {

@@ -27,8 +27,8 @@ public:
     /// The camera that pitches; the first camera on this object or below when empty.
     Ref<Camera> view;
 
-    /// Kicks the view by `degrees` of pitch; the kick wears off by itself.
-    void Stun(float degrees) { stunOffset += degrees; }
+    /// Kicks the view by `degrees` of pitch as seen without the scope; the kick wears off by itself.
+    void Stun(float degrees);
     /// The pitch the view shows this frame, kick included.
     float viewPitch() const { return pitch + stunOffset; }
 
