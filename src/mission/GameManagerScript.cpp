@@ -137,12 +137,16 @@ void GameManagerScript::setShown(const Ref<SceneObject>& o, bool shown) {
     if (SceneObject* x = o.get()) x->setActive(shown);
 }
 
+std::vector<Ref<SceneObject>> GameManagerScript::hudObjects() const {
+    std::vector<Ref<SceneObject>> all;
+    if (Slider* s = zoomSlider.get()) all.emplace_back(&s->object());
+    all.insert(all.end(), {deerImg, timer, forestSound});
+    all.insert(all.end(), huntControls.begin(), huntControls.end());
+    return all;
+}
+
 void GameManagerScript::setHudShown(bool shown) {
-    if (Slider* s = zoomSlider.get()) s->object().setActive(shown);
-    setShown(deerImg, shown);
-    setShown(timer, shown);
-    setShown(forestSound, shown);
-    for (const auto& c : huntControls) setShown(c, shown);
+    for (const auto& o : hudObjects()) setShown(o, shown);
 }
 
 void GameManagerScript::closePauseUnderEnd() {
@@ -156,6 +160,14 @@ void GameManagerScript::PauseMenu() {
     // resuming would restart time under the end panel and let the other completion path
     // pay the reward a second time.
     if (ended()) return;
+    if (!paused_) {
+        // What resume gives back: a pause during the briefing must not bring the countdown or
+        // the count up before the hunt has begun.
+        paused_ = true;
+        shownBeforePause_.clear();
+        for (const auto& o : hudObjects())
+            if (o && o->activeSelf()) shownBeforePause_.push_back(o);
+    }
     showAdvertising();
     setShown(actionCam, false);
     setShown(PauseMenuPanel, true);
@@ -170,12 +182,14 @@ void GameManagerScript::Resume() {
     setShown(actionCam, true);
     engine().time().timeScale = 1.f;
     Gun::showCrosshair = true;
-    if (Slider* s = zoomSlider.get()) s->object().setActive(true);
-    setShown(deerImg, true);
-    setShown(timer, true);
     setShown(PauseMenuPanel, false);
-    setShown(forestSound, true);
-    for (const auto& c : huntControls) setShown(c, true);
+    if (paused_) {
+        for (const auto& o : shownBeforePause_) setShown(o, true);
+    } else {
+        setHudShown(true);
+    }
+    paused_ = false;
+    shownBeforePause_.clear();
 }
 
 void GameManagerScript::fail(FailReason why) {

@@ -79,6 +79,8 @@ private:
     void fadeToCompletion();
     void showAdvertising();
     void payReward();
+    /// The HUD objects and the hunt's controls, all that a panel puts away.
+    std::vector<Ref<SceneObject>> hudObjects() const;
     void setHudShown(bool shown);
     void closePauseUnderEnd();
     FailReason reasonFromFlags() const;
@@ -98,6 +100,8 @@ private:
     enum class End { None, GameOver, LevelComplete };
     End ended_ = End::None;
     FailReason reason_ = FailReason::None;
+    bool paused_ = false;
+    std::vector<Ref<SceneObject>> shownBeforePause_;  // what the pause hid, for resume to give back
 };
 
 } // namespace tg

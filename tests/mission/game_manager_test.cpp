@@ -489,5 +489,31 @@ TEST_F(MissionGameManager, TheRewardStopsAtTheLargestBalanceInsteadOfWrapping) {
     }
 }
 
+TEST_F(MissionGameManager, APauseDuringTheBriefingDoesNotStartTheCountdown) {
+    start(3, 1);
+    frames(30);  // the briefing is typing; the countdown and the count are not up yet
+    ASSERT_FALSE(shown("/HUD/TimerDisplay"));
+    const float left = Timer::timeLeft;
+    pressKey("escape");
+    frames(1);
+    pressKey("escape");  // a second press while paused changes nothing of what resume gives back
+    frames(1);
+    ASSERT_TRUE(shown("/GUI_Manager/PausePanel"));
+    manager()->Resume();
+    frames(120);
+    EXPECT_FALSE(shown("/HUD/TimerDisplay")) << "the countdown waits for the hunt";
+    EXPECT_FALSE(shown("/CountCanvas/DeerImg"));
+    EXPECT_EQ(Timer::timeLeft, left);
+    for (const char* h : {"/HUD/ZoomSlider", "/HUD/PauseButton", "/ForestSound"}) EXPECT_TRUE(shown(h)) << h;
+    dismissBriefing();
+    EXPECT_TRUE(shown("/HUD/TimerDisplay"));
+    EXPECT_TRUE(shown("/CountCanvas/DeerImg"));
+    // In the hunt the whole HUD comes back after a pause.
+    pressKey("escape");
+    frames(1);
+    manager()->Resume();
+    for (const char* h : kHud) EXPECT_TRUE(shown(h)) << h;
+}
+
 } // namespace
 } // namespace tg::test
