@@ -146,6 +146,9 @@ protected:
 };
 
 TEST_F(ShippedLayout, TheMenuAndTheShopFitEveryWindow) {
+    ASSERT_TRUE(engine.loadSceneNow("splash"));
+    frames(2);
+    check("splash");
     // The largest balance there can be, in the menu's coin bar.
     startMenu(std::numeric_limits<int>::max());
     check("main menu");
