@@ -33,7 +33,12 @@ void expectUsable(const FontAtlas& font) {
     EXPECT_GT(font.measure("WWWW", 30.f), font.measure("iiii", 30.f));
     EXPECT_NEAR(font.measure("Deer left: 3", 60.f), 2.f * font.measure("Deer left: 3", 30.f), 1e-3f);
     EXPECT_FLOAT_EQ(font.measure("ab\nabcd\nc", 30.f), font.measure("abcd", 30.f));
-    EXPECT_FLOAT_EQ(font.measure("\xc3\xa9", 30.f), font.measure("??", 30.f));  // outside ASCII shows as '?'
+    // UTF-8: a Latin-1 letter is one character; past Latin-1, and broken sequences, one '?' each.
+    EXPECT_LT(font.measure("\xc3\xa9", 30.f), font.measure("??", 30.f));
+    EXPECT_FLOAT_EQ(font.measure("\xe2\x82\xac", 30.f), font.measure("?", 30.f));
+    EXPECT_FLOAT_EQ(font.measure("\xc3", 30.f), font.measure("?", 30.f));
+    EXPECT_FLOAT_EQ(font.measure("\x85", 30.f), font.measure("?", 30.f));
+    EXPECT_GT(font.measure("8\xc3\x97", 30.f), font.measure("8", 30.f));  // the scope's "8×" 
     EXPECT_GT(font.lineHeight(30.f), font.ascent(30.f));
 
     std::vector<GlyphQuad> quads;

@@ -12,6 +12,9 @@ What is here:
   splash, MainMenu          the launch screen and the menu with the weapon shop
   2, 3                      the two game scenes, ten missions each
   templates                 animals, dead bodies, hostile shooters, bullets, hit effects
+
+and, beside the tests, tests/e2e/gallery/gallery.json: every animal at 10 m and 100 m for the
+end-to-end pictures (it uses the templates above, so the run reads both folders).
 """
 
 import argparse
@@ -26,11 +29,15 @@ import menus
 import world
 import animals
 import missions
+import gallery
+
+GALLERY_OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e", "gallery"))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default=OUT_DEFAULT, help="folder to write into (default: the repository's scenes/)")
+    ap.add_argument("--gallery-out", default=GALLERY_OUT, help="folder for the gallery test scene")
     ap.add_argument("--omit", default="", help="comma-separated component classes to leave out (for trying scenes "
                                                 "on a build that lacks them); never for the shipped files")
     args = ap.parse_args()
@@ -48,7 +55,9 @@ def main():
     for f in sorted(os.listdir(args.out)):
         if f.endswith(".json") and os.path.join(args.out, f) not in known:
             print("note: %s is not written by this script" % f)
-    print("wrote %d files into %s" % (len(written), args.out))
+    os.makedirs(args.gallery_out, exist_ok=True)
+    write_file(args.gallery_out, "gallery", gallery.gallery_scene())
+    print("wrote %d files into %s, and the gallery into %s" % (len(written), args.out, args.gallery_out))
 
 
 if __name__ == "__main__":

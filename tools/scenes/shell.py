@@ -158,6 +158,7 @@ def rig(w):
         comp("ColorCurves", enabled=False, **THERMAL),
         comp("Gun", zoomSteps=w["zoom"], zoomIndex=0, bullet="Bullet%d" % k, muzzle=path + "/Eyes/Muzzle",
              fireRate=round(1.0 / w["interval"], 4)),
+        comp("RangeFinder"),
     ], [
         obj("Rifle", [comp("Model", kind="rifle", color=list(w["color"]), variant=w["variant"], size=[1, 1, 1])],
             pos=(0.16, -0.2, 0.38)),

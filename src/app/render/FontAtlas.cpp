@@ -15,6 +15,17 @@ namespace tg {
 namespace {
 
 constexpr int kGlyphCount = FontAtlas::kLastChar - FontAtlas::kFirstChar + 1;
+constexpr int kAsciiCount = FontAtlas::kLastAscii - FontAtlas::kFirstChar + 1;
+
+/// What the built-in font, which has only ASCII, draws for a Latin-1 character.
+char asciiFor(int code) {
+    switch (code) {
+    case 0xD7: return 'x';  // multiplication sign
+    case 0xB0: return 'o';  // degree sign
+    case 0xA0: return ' ';
+    default: return '?';
+    }
+}
 
 // The built-in font draws on a grid 12 units tall with the baseline 7 units down; we bake
 // it three times larger so it reads at menu sizes.
@@ -87,7 +98,7 @@ bool FontAtlas::bakeTrueType(const std::vector<unsigned char>& file, float pixel
 }
 
 void FontAtlas::bakeFallback() {
-    const int rows = (kGlyphCount + kBlockColumns - 1) / kBlockColumns;
+    const int rows = (kAsciiCount + kBlockColumns - 1) / kBlockColumns;
     width_ = kBlockColumns * kBlockCellW;
     height_ = rows * kBlockCellH;
     pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
@@ -95,7 +106,7 @@ void FontAtlas::bakeFallback() {
     ascent_ = float(kBlockBaseline * kBlockScale);
     lineHeight_ = float(kBlockLine * kBlockScale);
     float quads[64 * 16];  // 4 vertices of x, y, z and a packed colour per segment
-    for (int i = 0; i < kGlyphCount; ++i) {
+    for (int i = 0; i < kAsciiCount; ++i) {
         char text[2] = {char(kFirstChar + i), 0};
         const int count = stb_easy_font_print(0.f, 0.f, text, nullptr, quads, int(sizeof(quads)));
         const int cellX = (i % kBlockColumns) * kBlockCellW + 1, cellY = (i / kBlockColumns) * kBlockCellH + 1;
@@ -118,19 +129,36 @@ void FontAtlas::bakeFallback() {
         g.uvMin = Vec2(float(cellX + left * kBlockScale) / float(width_), float(cellY + top * kBlockScale) / float(height_));
         g.uvMax = Vec2(float(cellX + right * kBlockScale) / float(width_), float(cellY + bottom * kBlockScale) / float(height_));
     }
+    for (int code = kLastAscii + 1; code <= kLastChar; ++code)
+        glyphs_[std::size_t(code - kFirstChar)] = glyphs_[std::size_t(asciiFor(code) - kFirstChar)];
     fallback_ = true;
 }
 
-const FontAtlas::Glyph& FontAtlas::glyph(char c) const {
-    const int code = static_cast<unsigned char>(c);
-    const int index = (code >= kFirstChar && code <= kLastChar ? code : '?') - kFirstChar;
-    return glyphs_[std::size_t(index)];
+const FontAtlas::Glyph& FontAtlas::glyph(int code) const {
+    // The C1 controls between ASCII and Latin-1 have no picture either.
+    const bool known = code >= kFirstChar && code <= kLastChar && (code <= kLastAscii || code >= 0xA0);
+    return glyphs_[std::size_t((known ? code : '?') - kFirstChar)];
+}
+
+int FontAtlas::nextCode(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return int(static_cast<unsigned char>(text[i])); };
+    const int lead = byte(at++);
+    if (lead < 0x80) return lead;
+    // A sequence's length from its lead byte; anything that is not one is a single '?'.
+    const int length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    int code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return '?';
+        code = (code << 6) | (byte(at++) & 0x3F);
+    }
+    return length == 1 ? '?' : code;
 }
 
 float FontAtlas::measure(std::string_view text, float size) const {
     const float k = size / bakedSize_;
     float widest = 0.f, line = 0.f;
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const int c = nextCode(text, at);
         if (c == '\n') {
             widest = std::max(widest, line);
             line = 0.f;
@@ -145,7 +173,8 @@ float FontAtlas::layout(std::string_view text, Vec2 pen, float size, std::vector
     const float k = size / bakedSize_;
     const float startX = pen.x;
     float widest = 0.f;
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const int c = nextCode(text, at);
         if (c == '\n') {
             widest = std::max(widest, pen.x - startX);
             pen = Vec2(startX, pen.y - lineHeight(size));

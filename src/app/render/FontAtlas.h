@@ -1,7 +1,8 @@
 #pragma once
-// Text: the printable ASCII characters of a font baked once into a single-channel picture,
-// and the quads that put a string on screen at any size. Without the font file, a blocky
-// built-in font stands in, so text always shows.
+// Text: the printable characters of a font up to the Latin-1 supplement (so "8×" and "12°"
+// read) baked once into a single-channel picture, and the quads that put a UTF-8 string on
+// screen at any size. Without the font file, a blocky built-in font stands in, so text always
+// shows (with the nearest ASCII letter for the few characters it lacks).
 
 #include "platform/Math.h"
 
@@ -22,7 +23,8 @@ struct GlyphQuad {
 class FontAtlas {
 public:
     static constexpr int kFirstChar = 32;
-    static constexpr int kLastChar = 126;
+    static constexpr int kLastAscii = 126;
+    static constexpr int kLastChar = 255;
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kHeavyFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -50,7 +52,7 @@ public:
     float measure(std::string_view text, float size) const;
     /// Appends one quad per visible character, the pen starting at `pen` (on the baseline,
     /// y up); each newline starts a line one lineHeight lower. Returns the widest line's width.
-    /// Characters outside printable ASCII show as '?'.
+    /// Characters past the Latin-1 supplement, and broken UTF-8, show as one '?' each.
     float layout(std::string_view text, Vec2 pen, float size, std::vector<GlyphQuad>& out) const;
 
 private:
@@ -63,7 +65,10 @@ private:
 
     bool bakeTrueType(const std::vector<unsigned char>& file, float pixelSize);
     void bakeFallback();
-    const Glyph& glyph(char c) const;
+    /// The glyph of a code point ('?' for one the atlas lacks).
+    const Glyph& glyph(int code) const;
+    /// The next code point of `text` from `at`, which moves past it.
+    static int nextCode(std::string_view text, std::size_t& at);
 
     std::array<Glyph, kLastChar - kFirstChar + 1> glyphs_{};
     std::vector<std::uint8_t> pixels_;

@@ -5,6 +5,8 @@
 #include "platform/anim/ClipAnimation.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
+#include "platform/kit/RangeFinder.h"
+#include "platform/kit/ShootingKitManager.h"
 #include "platform/minimap/MiniMapMarker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
@@ -95,6 +97,12 @@ std::string meshKey(const ModelRecipe& r) {
     return r.kind + buf;
 }
 
+float magnificationOf(float eyeFieldOfView, float scopeFieldOfView) {
+    const float eye = std::tan(glm::radians(std::clamp(eyeFieldOfView, 0.5f, 170.f)) * 0.5f);
+    const float scope = std::tan(glm::radians(std::clamp(scopeFieldOfView, 0.5f, 170.f)) * 0.5f);
+    return eye / scope;
+}
+
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
     const Vec3 r = rightOf(rotation), u = upOf(rotation), f = forwardOf(rotation);
     Mat4 v(1.f);
@@ -155,8 +163,12 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             w.zoomSteps = int(gun->zoomSteps.size());
             w.crosshair = Gun::showCrosshair && !gun->zooming;
             w.shotsFired = gun->shotsFired;
+            w.magnification = magnificationOf(gun->normalFieldOfView(), gun->zoomFieldOfView());
         }
+        if (const auto* finder = camObject->get<RangeFinder>(); finder && finder->isActiveAndEnabled())
+            w.range = finder->range;
     }
+    if (const WindHolder* wind = ShootingKitManager::wind()) w.wind = wind->windSpeed();
     if (const SceneObject* light = engine.findByName("Directional Light"); light && light->activeInTree())
         w.sunDirection = -light->forward();
 

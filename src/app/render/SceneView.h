@@ -74,6 +74,12 @@ struct WorldView {
     bool zoomed = false;  // the view is through the scope
     bool scope = false;   // the scope's mask and reticle are drawn
     int zoomIndex = 0, zoomSteps = 0;
+    /// The scope's readouts: its power at this step against the eye's own field of view, the
+    /// range finder's distance to what is under the reticle (below 0: none), the scene's wind
+    /// (metres per second squared, world axes).
+    float magnification = 1.f;
+    float range = -1.f;
+    Vec3 wind{0, 0, 0};
     /// Shots the viewer's gun has fired: the renderer times the muzzle flash and the kick of
     /// the rifle in hand from the frame this changes.
     int shotsFired = -1;
@@ -97,6 +103,10 @@ struct WorldView {
 /// +Y up, +Z forward) are a mirror of OpenGL's, so this matrix mirrors too: world triangles
 /// that face the viewer arrive on screen wound clockwise.
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation);
+
+/// How much larger a scope of `scopeFieldOfView` degrees shows things than an eye of
+/// `eyeFieldOfView` (the ratio of the tangents of their half angles).
+float magnificationOf(float eyeFieldOfView, float scopeFieldOfView);
 
 /// Reads this frame's picture from the running scene, for a window of aspect `aspect`.
 void collectWorld(const Engine& engine, float aspect, WorldView& out);

@@ -140,8 +140,9 @@ Picture scopeMask(int size) {
     c.shade([&](float u, float v) {
         const float r = std::hypot(u, v);
         const float edge = smooth(0.93f - 2.f * px, 0.93f + 2.f * px, r);
-        const float shadow = smooth(0.70f, 0.93f, r) * 0.55f;  // the lens darkens toward its rim
-        return std::pair{0.f, std::max(edge, shadow)};
+        const float rim = smooth(0.89f, 0.915f, r) * 0.8f;       // the tube's dark inner edge
+        const float shadow = smooth(0.62f, 0.93f, r) * 0.4f;     // a little vignette toward it
+        return std::pair{0.f, std::max({edge, rim, shadow})};
     });
     return c.p;
 }

@@ -60,6 +60,12 @@ void UiBatch::rect(const Vec4& r, const Vec4& color, const Texture* picture, con
     quad(Vec2(r.x, r.y), Vec2(r.x + r.z, r.y + r.w), Vec2(uv.x, uv.y), Vec2(uv.z, uv.w), color);
 }
 
+void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, const Vec4& color) {
+    use(nullptr, false);
+    const Vec2 uv(0.5f, 0.5f);
+    vertices_.insert(vertices_.end(), {UiVertex{a, uv, color}, UiVertex{b, uv, color}, UiVertex{c, uv, color}});
+}
+
 void UiBatch::text(const FontAtlas& font, const Texture& fontPicture, std::string_view text, Vec2 pen, float size,
                    const Vec4& color) {
     use(&fontPicture, true);

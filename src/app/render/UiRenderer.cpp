@@ -1,6 +1,7 @@
 #include "app/render/UiRenderer.h"
 
 #include "app/render/SceneView.h"
+#include "app/render/ScopeOverlay.h"
 #include "app/render/UiLayout.h"
 #include "app/window/HouseAds.h"
 #include "platform/Engine.h"
@@ -171,44 +172,17 @@ void UiRenderer::crosshair() {
 }
 
 void UiRenderer::scope(const WorldView& view) {
-    const float w = float(width_), h = float(height_);
-    const float side = std::min(w, h);
-    const float x0 = (w - side) * 0.5f, y0 = (h - side) * 0.5f;
-    const Vec4 black{0.f, 0.f, 0.f, 1.f};
-    if (x0 > 0) {
-        rect({0, 0, x0 + 1, h}, black);
-        rect({x0 + side - 1, 0, w - x0 - side + 1, h}, black);
-    }
-    if (y0 > 0) {
-        rect({0, 0, w, y0 + 1}, black);
-        rect({0, y0 + side - 1, w, h - y0 - side + 1}, black);
-    }
-    image(SpriteShape::ScopeMask, {x0, y0, side, side}, black, 1.f);
-    // The reticle: fine hairs through the middle, heavy posts toward the rim, range dots.
-    const float cx = w * 0.5f, cy = h * 0.5f, radius = side * 0.465f;
-    const float fine = std::max(1.f, side / 600.f), heavy = std::max(3.f, side / 110.f);
-    const Vec4 ink{0.02f, 0.02f, 0.02f, 0.95f};
-    rect({cx - radius, cy - fine * 0.5f, radius * 2, fine}, ink);
-    rect({cx - fine * 0.5f, cy - radius, fine, radius * 2}, ink);
-    const float post = radius * 0.45f;
-    rect({cx - radius, cy - heavy * 0.5f, radius - post, heavy}, ink);
-    rect({cx + post, cy - heavy * 0.5f, radius - post, heavy}, ink);
-    rect({cx - heavy * 0.5f, cy - radius, heavy, radius - post}, ink);
-    for (int i = 1; i <= 4; ++i) {
-        const float d = post * float(i) / 5.f, dot = fine * 3.f;
-        for (float sgn : {-1.f, 1.f}) {
-            rect({cx + sgn * d - dot * 0.5f, cy - dot * 0.5f, dot, dot}, ink);
-            rect({cx - dot * 0.5f, cy + sgn * d - dot * 0.5f, dot, dot}, ink);
-        }
-    }
-    const float centre = std::max(2.f, side / 300.f);
-    rect({cx - centre, cy - centre, 2 * centre, 2 * centre}, {0.85f, 0.1f, 0.05f, 0.95f});
-    if (view.zoomSteps > 0) {
-        char label[32];
-        std::snprintf(label, sizeof label, "ZOOM %d/%d", view.zoomIndex + 1, view.zoomSteps);
-        textBox(label, {cx - radius, cy - radius * 0.8f, radius * 2, 30.f * scale_}, 20.f * scale_,
-                {0.9f, 0.9f, 0.85f, 0.85f}, 1);
-    }
+    const ScopeOverlay o = ScopeOverlay::layout(view, width_, height_, scale_);
+    for (const ScopeOverlay::Box& b : o.surround) rect(b.rect, b.color);
+    image(SpriteShape::ScopeMask, o.lens, {0.f, 0.f, 0.f, 1.f}, 1.f);
+    for (const ScopeOverlay::Box& b : o.reticle) rect(b.rect, b.color);
+    auto disc = [&](const ScopeOverlay::Disc& d) {
+        image(SpriteShape::Circle, {d.centre.x - d.radius, d.centre.y - d.radius, 2 * d.radius, 2 * d.radius}, d.color, 1.f);
+    };
+    for (const ScopeOverlay::Disc& d : o.dots) disc(d);
+    for (const ScopeOverlay::Disc& d : o.discs) disc(d);
+    for (const ScopeOverlay::Triangle& t : o.arrow) batch_.triangle(t.a, t.b, t.c, t.color);
+    for (const ScopeOverlay::Label& l : o.labels) textBox(l.text, l.box, l.size, l.color, l.alignment);
 }
 
 void UiRenderer::miniMap(const WorldView& view, float range) {

@@ -39,7 +39,8 @@ public:
     float zoomFieldOfView() const;
     /// The field of view the camera shows now: the current step while zooming, else its own.
     float viewFieldOfView() const;
-    /// The camera's own field of view, out of the scope.
+    /// The camera's own field of view, out of the scope: what the scope's magnification is
+    /// measured against.
     float normalFieldOfView() const;
 
     /// Fires once if the gun may fire now (enabled, time running, fire rate, a bullet template).
