@@ -161,7 +161,7 @@ def rig(w):
         comp("RangeFinder"),
     ], [
         obj("Rifle", [comp("Model", kind="rifle", color=list(w["color"]), variant=w["variant"], size=[1, 1, 1])],
-            pos=(0.16, -0.2, 0.38)),
+            pos=(0.16, -0.2, 0.45)),
         # Bullets leave along the line of sight, just ahead of the eye.
         obj("Muzzle", pos=(0, 0, 0.45)),
     ], tag="MainCamera", pos=(0, 1.62, 0))

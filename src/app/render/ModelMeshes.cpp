@@ -1,5 +1,7 @@
 #include "app/render/ModelMeshes.h"
 
+#include "app/render/RifleModel.h"
+
 #include "platform/Terrain.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,41 +95,6 @@ Mesh grass(int variant, const Vec4& color) {
     return m;
 }
 
-/// A hunting rifle along +Z, its grip at the origin: the butt 0.22 behind, the muzzle about
-/// 0.65 ahead; the variants differ in stock, barrel and scope.
-Mesh rifle(int variant, const Vec4& color) {
-    Mesh m;
-    const int v = ((variant % 4) + 4) % 4;
-    const Vec4 metal{0.3f, 0.31f, 0.33f, 1.f}, dark{0.17f, 0.18f, 0.19f, 1.f};
-    const Vec4 wood = color;
-    const Mat4 along = glm::rotate(Mat4(1.f), kPi / 2, Vec3(1, 0, 0));  // a +Y rod laid along +Z
-    const float barrel = 0.42f + 0.04f * float(v);
-    // Stock, its butt dropping a little, and the grip.
-    m.append(Mesh::box({0.036f, 0.065f, 0.2f}, wood), at({0, -0.02f, -0.1f}));
-    m.append(Mesh::box({0.038f, 0.095f, 0.04f}, shade(wood, 0.9f)), at({0, -0.045f, -0.2f}));
-    m.append(Mesh::box({0.03f, 0.06f, 0.035f}, shade(wood, 0.85f)), at({0, -0.05f, 0.0f}));
-    // Receiver, trigger guard and fore-end.
-    m.append(Mesh::box({0.038f, 0.045f, 0.17f}, metal), at({0, 0.005f, 0.07f}));
-    m.append(Mesh::box({0.012f, 0.025f, 0.05f}, dark), at({0, -0.03f, 0.04f}));
-    m.append(Mesh::box({0.034f, 0.038f, 0.2f}, wood), at({0, -0.012f, 0.24f}));
-    // Barrel, with a muzzle brake on the heavier rifles.
-    m.append(Mesh::cylinder(0.008f + 0.0015f * float(v), barrel, 8, dark), at({0, 0.01f, 0.15f}) * along);
-    if (v >= 2) m.append(Mesh::cylinder(0.014f, 0.04f, 8, dark), at({0, 0.01f, 0.15f + barrel - 0.04f}) * along);
-    // The scope: tube, both bells and the mounts.
-    const float tube = 0.013f + 0.002f * float(v), length = 0.2f + 0.02f * float(v);
-    m.append(Mesh::cylinder(tube, length, 12, dark), at({0, 0.062f, -0.05f}) * along);
-    m.append(Mesh::cone(tube * 1.35f, 0.035f, 12, dark, tube), at({0, 0.062f, -0.075f}) * along);
-    m.append(Mesh::cone(tube, 0.045f, 12, dark, tube * 1.6f), at({0, 0.062f, -0.05f + length}) * along);
-    m.append(Mesh::cylinder(tube * 0.5f, 0.014f, 8, metal),
-             at({0, 0.062f + tube, 0.05f}));  // the turret on top
-    m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.0f}));
-    m.append(Mesh::box({0.016f, 0.035f, 0.016f}, metal), at({0, 0.035f, 0.12f}));
-    // Bolt handle.
-    m.append(Mesh::box({0.045f, 0.01f, 0.01f}, metal), at({0.03f, 0.015f, 0.02f}));
-    m.append(Mesh::sphere(0.009f, 6, 4, metal), at({0.053f, 0.015f, 0.02f}));
-    return m;
-}
-
 /// An open safari jeep, about 4 m long, facing +Z, standing on y = 0. It is kept low in front
 /// of its middle (the windscreen folded onto the bonnet), where a gunner stands and looks out.
 Mesh jeep(const Vec4& color) {
@@ -203,7 +170,7 @@ Mesh buildModelMesh(const ModelRecipe& r) {
     if (k == "tree") return tree(r.variant, r.color);
     if (k == "rock") return rock(r.variant, r.color);
     if (k == "grass") return grass(r.variant, r.color);
-    if (k == "rifle") return rifle(r.variant, r.color);
+    if (k == "rifle") return RifleModel::merged(r.variant, r.color);
     if (k == "jeep") return jeep(r.color);
     if (k == "gate") return gate(r.size, r.color);
     if (k == "snow") return snow(r.size, r.color);

@@ -1,6 +1,7 @@
 #include "app/render/Renderer.h"
 
 #include "app/render/CurveTable.h"
+#include "app/render/RifleView.h"
 #include "app/render/Shaders.h"
 #include "app/window/HouseAds.h"
 #include "platform/Engine.h"
@@ -271,6 +272,13 @@ void Renderer::drawInHand(const WorldView& v, const Look&) {
     const Mat4 kicked = eye * recoil * glm::inverse(eye);
     for (const ModelDraw& d : v.models) {
         if (!d.inHand) continue;
+        if (RifleView::draws(d)) {
+            RifleView::pieces(d, since, rifle_);
+            for (const RifleView::Piece& p : rifle_)
+                drawMesh(models_.get(p.key, [&] { return upload(RifleView::meshOf(d, p.part)); }), p.world, d.tint,
+                         d.heat, p.emission);
+            continue;
+        }
         const Mat4 world = kicked * d.world;
         if (d.animal) continue;
         drawMesh(modelMesh(d), world, d.tint, d.heat, d.emission);

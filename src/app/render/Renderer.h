@@ -16,6 +16,7 @@
 #include "app/render/GpuMesh.h"
 #include "app/render/ModelMeshes.h"
 #include "app/render/RenderTarget.h"
+#include "app/render/RifleView.h"
 #include "app/render/SceneView.h"
 #include "app/render/Shader.h"
 #include "app/render/Texture.h"
@@ -104,6 +105,7 @@ private:
     struct WorldLocations {
         GLint model = -1, normal = -1, tint = -1, heat = -1, emission = -1;
     } loc_;
+    std::vector<RifleView::Piece> rifle_;
     RenderTarget target_;
     Texture curves_;
     std::vector<float> curvesBaked_;  // the curve points the texture holds
