@@ -4,6 +4,7 @@
 #include "mission/GameManagerScript.h"
 #include "platform/Engine.h"
 #include "platform/anim/ClipAnimation.h"
+#include "platform/audio/SurfaceSound.h"
 #include "platform/kit/ActionCamera.h"
 #include "platform/kit/ActionPreset.h"
 #include "platform/kit/LineRenderer.h"
@@ -198,6 +199,8 @@ void Brenn_Bullet::hitOne(const RayHit& hit, const Vec3& direction, bool first) 
     Brenn_BulletHiter* receiver = target.get<Brenn_BulletHiter>();
     if (!receiver) {
         if (ParticleHit) atPoint = engine().instantiate(ParticleHit, hit.point, along);
+        // Ground, trees and rocks are heard by what they are made of.
+        SurfaceSound::playImpact(engine(), target, hit.point);
     } else {
         if (receiver->ParticleHit) atPoint = engine().instantiate(receiver->ParticleHit, hit.point, along);
         if (receiver->ParticleFlow) {

@@ -56,11 +56,25 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"shot", 0.8, 2.5, 0.05f, false},   {"impact", 0.1, 0.6, 0.05f, false},  {"deer", 0.4, 1.5, 0.1f, false},
-    {"roar", 1.2, 3.5, 0.1f, false},    {"growl", 0.8, 2.5, 0.1f, false},    {"howl", 2.0, 5.0, 0.1f, false},
-    {"death", 0.8, 2.5, 0.05f, false},  {"step", 0.1, 0.4, 0.03f, false},    {"hurt", 0.2, 0.8, 0.05f, false},
-    {"click", 0.02, 0.15, 0.03f, false}, {"warning", 0.15, 0.6, 0.1f, false}, {"sting", 1.0, 4.0, 0.05f, false},
-    {"music", 4.0, 20.0, 0.05f, true},  {"forest", 5.0, 30.0, 0.05f, true},
+    {"shot", 0.8, 2.5, 0.05f, false},         {"bolt", 0.3, 0.8, 0.02f, false},
+    {"impact_flesh", 0.1, 0.6, 0.05f, false}, {"impact_earth", 0.1, 0.6, 0.05f, false},
+    {"impact_rock", 0.2, 1.0, 0.05f, false},  {"impact_wood", 0.1, 0.6, 0.02f, false},
+    {"deer", 0.4, 1.5, 0.1f, false},          {"snort", 0.2, 0.8, 0.03f, false},
+    {"rustle", 0.4, 1.5, 0.03f, false},       {"roar", 1.2, 3.5, 0.1f, false},
+    {"growl", 0.8, 2.5, 0.1f, false},         {"howl", 2.0, 5.0, 0.1f, false},
+    {"pant", 0.8, 2.5, 0.03f, false},         {"death", 0.8, 2.5, 0.05f, false},
+    {"paw", 0.1, 0.5, 0.03f, false},          {"hoof", 0.1, 0.5, 0.03f, false},
+    {"step", 0.1, 0.4, 0.03f, false},         {"hurt", 0.2, 0.8, 0.05f, false},
+    {"click", 0.02, 0.15, 0.03f, false},      {"click_zoom", 0.02, 0.15, 0.02f, false},
+    {"click_ir", 0.1, 0.5, 0.02f, false},     {"warning", 0.15, 0.6, 0.1f, false},
+    {"sting", 1.0, 4.0, 0.05f, false},        {"sting_complete", 3.0, 5.0, 0.05f, false},
+    {"sting_gameover", 3.0, 5.0, 0.05f, false}, {"music", 4.0, 20.0, 0.05f, true},
+    {"hunt_bed", 15.0, 40.0, 0.05f, true},    {"wind", 10.0, 30.0, 0.03f, true},
+    {"wind_cold", 10.0, 30.0, 0.03f, true},   {"insects", 8.0, 30.0, 0.02f, true},
+    {"water", 8.0, 30.0, 0.03f, true},        {"gust1", 2.0, 8.0, 0.03f, false},
+    {"gust2", 2.0, 8.0, 0.03f, false},        {"gust3", 2.0, 8.0, 0.03f, false},
+    {"bird1", 0.3, 1.5, 0.05f, false},        {"bird2", 0.3, 1.5, 0.05f, false},
+    {"bird3", 0.3, 1.5, 0.05f, false},        {"bird4", 0.3, 1.5, 0.05f, false},
 };
 
 TEST(SoundSynth, EveryClipIsAudibleInRangeAndOfItsLength) {
@@ -83,7 +97,9 @@ TEST(SoundSynth, EveryClipIsAudibleInRangeAndOfItsLength) {
 }
 
 TEST(SoundSynth, LoopsJoinWithoutAStep) {
-    for (const char* name : {"music", "forest"}) {
+    for (const ClipCase& k : kClips) {
+        if (!k.loop) continue;
+        const char* name = k.name;
         SCOPED_TRACE(name);
         const std::vector<float>& s = synth().clip(name).samples;
         const float seam = std::fabs(s.front() - s.back());
@@ -104,7 +120,7 @@ TEST(SoundSynth, OneShotsStartAndEndQuietly) {
 }
 
 TEST(SoundSynth, HitsAreLoudestAtTheirStart) {
-    for (const char* name : {"shot", "impact", "click", "step"}) {
+    for (const char* name : {"shot", "impact_flesh", "impact_earth", "impact_rock", "impact_wood", "click", "step"}) {
         SCOPED_TRACE(name);
         const std::vector<float>& s = synth().clip(name).samples;
         const auto loudest = std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
@@ -227,9 +243,12 @@ TEST(Mixer, LoopKeepsPlayingOneShotEnds) {
     EXPECT_TRUE(m.isPlaying(loop));
     EXPECT_FALSE(m.isPlaying(once));
     EXPECT_FLOAT_EQ(out[2 * 1999], 0.2f);
+    // A stop fades out within a few milliseconds rather than cutting with a click.
     m.stop(loop);
-    m.mix(out.data(), 10);
-    EXPECT_EQ(out[0], 0.f);
+    EXPECT_FALSE(m.isPlaying(loop));
+    m.mix(out.data(), 882);
+    EXPECT_GT(out[0], 0.15f);
+    EXPECT_EQ(out[2 * 881], 0.f);
     EXPECT_EQ(m.voiceCount(), 0);
 }
 
@@ -243,24 +262,136 @@ TEST(Mixer, MutedVoiceStaysInStep) {
     m.mix(out.data(), 300);
     EXPECT_EQ(out[2 * 299], 0.f);
     m.setMuted(id, false);
-    m.mix(out.data(), 1);
-    EXPECT_FLOAT_EQ(out[0], ramp.samples[300]);
+    m.mix(out.data(), 300);
+    // Unmuting glides up over a few milliseconds, then the voice is exactly where it would be.
+    EXPECT_FLOAT_EQ(out[2 * 299], ramp.samples[599]);
+    EXPECT_LT(out[0], ramp.samples[300]);
 }
 
 TEST(Mixer, VolumeAndPanShapeTheSides) {
     Mixer m;
-    const Clip c = constantClip(0.4f, 100);
+    const Clip c = constantClip(0.4f, 2000);
     const int id = m.play(c, 0.5f);
     m.setPan(id, -1.f);
-    std::vector<float> out(2 * 10);
+    std::vector<float> out(2 * 400);
     m.mix(out.data(), 10);
     EXPECT_FLOAT_EQ(out[0], 0.2f);
     EXPECT_EQ(out[1], 0.f);
     m.setPan(id, 1.f);
     m.setVolume(id, 1.f);
-    m.mix(out.data(), 10);
-    EXPECT_EQ(out[0], 0.f);
-    EXPECT_FLOAT_EQ(out[1], 0.4f);
+    // Changes to a voice already heard glide over a few milliseconds, so a source moving
+    // across never clicks; then they hold.
+    m.mix(out.data(), 400);
+    EXPECT_GT(out[0], 0.f);
+    EXPECT_LT(out[1], 0.4f);
+    EXPECT_EQ(out[2 * 399], 0.f);
+    EXPECT_FLOAT_EQ(out[2 * 399 + 1], 0.4f);
+    // Panned to the middle, each side carries the level's equal-power share.
+    m.setPan(id, 0.f);
+    m.mix(out.data(), 400);
+    EXPECT_NEAR(out[2 * 399], 0.4f * std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(out[2 * 399 + 1], 0.4f * std::sqrt(0.5f), 1e-5f);
+}
+
+/// The loudest sample of the left side of `out`, from frame `from` on.
+float peakFrom(const std::vector<float>& out, int from) {
+    float most = 0.f;
+    for (std::size_t i = std::size_t(2 * from); i < out.size(); i += 2) most = std::max(most, std::fabs(out[i]));
+    return most;
+}
+
+TEST(Mixer, BusGainsAndADuckThatRecovers) {
+    Mixer m;
+    const Clip c = constantClip(0.4f, 441000);
+    m.setBusGain(Bus::Ambience, 0.5f);
+    Mixer::Start bed;
+    bed.loop = true;
+    bed.bus = Bus::Ambience;
+    m.play(c, bed);
+    std::vector<float> out(2 * 441);  // 10 ms blocks, as a device would pull
+    m.mix(out.data(), 441);
+    EXPECT_FLOAT_EQ(out[2 * 440], 0.2f);
+    // The shot: down within a few blocks, held, then back up over the release.
+    m.duck(Bus::Ambience, 0.25f, 0.1f, 0.5f);
+    for (int i = 0; i < 8; ++i) m.mix(out.data(), 441);
+    EXPECT_NEAR(out[2 * 440], 0.05f, 0.01f);
+    for (int i = 0; i < 70; ++i) m.mix(out.data(), 441);
+    EXPECT_FLOAT_EQ(out[2 * 440], 0.2f);
+    EXPECT_FLOAT_EQ(m.duckGain(Bus::Ambience), 1.f);
+    // Other buses never dip.
+    m.duck(Bus::Ambience, 0.1f, 0.5f, 0.5f);
+    const int shot = m.play(c, 0.3f);
+    for (int i = 0; i < 10; ++i) m.mix(out.data(), 441);
+    EXPECT_NEAR(out[2 * 440], 0.4f * 0.3f + 0.02f, 0.005f);
+    m.stop(shot);
+}
+
+TEST(Mixer, LimiterHoldsPeaksUnderTheCeilingAndLetsGo) {
+    Mixer m;
+    const Clip loud = constantClip(1.f, 4410);
+    for (int i = 0; i < 3; ++i) m.play(loud);  // a sum of 3
+    std::vector<float> out(2 * 4410);
+    m.mix(out.data(), 4410);
+    EXPECT_LE(peakFrom(out, 0), Mixer::kCeiling + 1e-4f);
+    EXPECT_GT(peakFrom(out, 4000), 0.9f);
+    // A second later a quiet sound passes untouched.
+    std::vector<float> gap(2 * 44100);
+    m.mix(gap.data(), 44100);
+    const Clip quiet = constantClip(0.3f, 100);
+    m.play(quiet);
+    m.mix(out.data(), 100);
+    EXPECT_FLOAT_EQ(out[2 * 50], 0.3f);
+}
+
+TEST(Mixer, DelayedStartAndStartingPartWay) {
+    Clip ramp;
+    for (int i = 0; i < 44100; ++i) ramp.samples.push_back(float(i) / 88200.f);
+    Mixer m;
+    Mixer::Start later;
+    later.delay = 0.01f;
+    const int id = m.play(ramp, later);
+    std::vector<float> out(2 * 1000);
+    m.mix(out.data(), 1000);
+    EXPECT_TRUE(m.isPlaying(id));
+    EXPECT_EQ(peakFrom(std::vector<float>(out.begin(), out.begin() + 2 * 441), 0), 0.f);
+    EXPECT_FLOAT_EQ(out[2 * (441 + 10)], ramp.samples[10]);
+    m.stopAll();
+    Mixer::Start partWay;
+    partWay.from = 0.5f;
+    m.play(ramp, partWay);
+    m.mix(out.data(), 1);
+    EXPECT_FLOAT_EQ(out[0], ramp.samples[22050]);
+}
+
+TEST(Mixer, LowPassDullsHighNotesAndSparesLowOnes) {
+    const auto level = [](float hz, float cutoff) {
+        Clip tone;
+        for (int i = 0; i < 8820; ++i) tone.samples.push_back(0.5f * std::sin(6.2831853f * hz * float(i) / 44100.f));
+        Mixer m;
+        const int id = m.play(tone);
+        m.setLowPass(id, cutoff);
+        std::vector<float> out(2 * 8820);
+        m.mix(out.data(), 8820);
+        std::vector<float> left;
+        for (std::size_t i = 2 * 2000; i < out.size(); i += 2) left.push_back(out[i]);
+        return rms(left);
+    };
+    EXPECT_LT(level(8000.f, 1000.f), level(8000.f, Mixer::kNoFilterHz) / 4.f);  // more than 12 dB down
+    EXPECT_GT(level(100.f, 1000.f), level(100.f, Mixer::kNoFilterHz) * 0.95f);
+}
+
+TEST(Mixer, StopFadesWithoutAStep) {
+    Mixer m;
+    const Clip c = constantClip(0.8f, 44100);
+    const int id = m.play(c);
+    std::vector<float> out(2 * 1000);
+    m.mix(out.data(), 1000);
+    m.stop(id);
+    m.mix(out.data(), 1000);
+    float biggest = std::fabs(out[0] - 0.8f);
+    for (std::size_t i = 2; i < out.size(); i += 2) biggest = std::max(biggest, std::fabs(out[i] - out[i - 2]));
+    EXPECT_LT(biggest, 0.01f);
+    EXPECT_EQ(out[2 * 999], 0.f);
 }
 
 TEST(Mixer, FullMixerStealsTheOldestOneShotAndKeepsLoops) {

@@ -66,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
               "DeerMovement.walkPose plays \"Trot\", which the ClipAnimation lacks"},
         // The pause button names an operation the game manager does not have.
         Fault{"content_bad_binding", "content_bad_binding: /HUD/PauseButton: ",
-              "Button.onClick: [0]: binding: GameManagerScript has no operation PauseGame"}),
-    [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.scene); });
+              "Button.onClick: [0]: binding: GameManagerScript has no operation PauseGame"},
+        // The ambience asks for a bus the mix does not have; a voice was given nothing to call.
+        Fault{"content_bad_sound", "content_bad_sound: /Sound: ", "AudioSource.bus \"weather\" is none of effects"},
+        Fault{"content_bad_sound", "content_bad_sound: /Sound: ", "RandomVoice.clips is empty"}),
+    [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.scene) + "_" + std::to_string(i.index); });
 
 TEST(ContentValidator, ATemplateThatCannotBeReadIsAProblemOfItsOwn) {
     ValidatorConfig c;

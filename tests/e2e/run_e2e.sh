@@ -7,19 +7,13 @@
 #   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER LAST-LINE
 set -u
 exe="$1" check="$2" script="$3" out="$4" last="$5"
+here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$out"
 mkdir -p "$out/data"
 cd "$out" || exit 1  # the script's screenshots land here, kept as the run's artefacts
 
-wrap=()
-if [ -z "${DISPLAY:-}" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "e2e: skipped: there is no display and xvfb-run is not installed (apt-get install xvfb)"
-    exit 77
-  fi
-  wrap=(xvfb-run -a -s "-screen 0 1280x720x24")
-fi
+. "$here/display.sh"
 
 # No sound card is needed: SDL's silent output stands in.
 if ! SDL_AUDIODRIVER=dummy TALLGRASS_DATA_DIR="$out/data" "${wrap[@]}" "$exe" --width 1280 --height 720 --seed 1 \

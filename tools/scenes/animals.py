@@ -155,7 +155,7 @@ def zone(name, center, size, root, suffix, mult, cls="Hit_Body_Beer", hit="Blood
     return obj(name, [
         comp("BoxCollider", isTrigger=True, size=list(size)),
         comp(cls, Suffix=suffix, DamageMult=mult, damageManage=root, RootObject=root,
-             ParticleHit=hit, Sounds=["impact"]),
+             ParticleHit=hit, Sounds=["impact_flesh"]),
     ], layer=ZONE_LAYER, pos=center)
 
 
@@ -192,6 +192,28 @@ def clip_animation(clips, default="Idle"):
     return comp("ClipAnimation", clips=clips, defaultClip=default)
 
 
+# ---- what the animals sound like ----------------------------------------------------------------
+# Each animal is heard from where it is: its calls now and then (RandomVoice) and its feet at the
+# pace of its gait (Footsteps). A bear's and a wolf's sounds are named for them, which sets them
+# lower and higher than a lion's.
+
+def voice(clips, every):
+    return comp("RandomVoice", clips=clips, minInterval=every[0], maxInterval=every[1])
+
+
+def feet(clips, walk, run, run_speed):
+    return comp("Footsteps", clips=clips, walkStride=walk, runStride=run, runSpeed=run_speed, volume=0.5, runVolume=1)
+
+
+PREDATOR_SOUNDS = {
+    # the movement's roar and attack sound, the calls between, the feet
+    "lion": (["roar", "growl"], ["growl", "pant", "pant"], (3, 8), ["paw"], (1.0, 2.6, 6.0)),
+    "bear": (["bear_roar", "bear_growl"], ["bear_growl", "bear_pant"], (3, 9), ["bear_paw"], (0.9, 2.2, 5.0)),
+    "wolf": (["howl", "wolf_growl"], ["wolf_growl", "wolf_pant", "wolf_pant", "howl"], (4, 10), ["wolf_paw"],
+             (0.7, 1.8, 6.0)),
+}
+
+
 def dead_bodies(name):
     return [name, name, name]
 
@@ -206,7 +228,9 @@ def deer_template():
              IdlePose2="Idle", walkPose="Walk", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
         comp("DamageManager", hp=100, Score=10, deadbody=dead_bodies("DeerDead")),
         clip_animation(DEER_CLIPS),
-        comp("AudioSource", clip="deer"),
+        comp("AudioSource", clip="deer", referenceDistance=4, maxDistance=350),
+        voice(["deer", "rustle", "rustle", "snort"], (5, 16)),
+        feet(["hoof"], 0.8, 2.4, 5.0),
         comp("MiniMapMarker", icon="deer", color=[0.9, 0.7, 0.3, 1]),
     ], [skin("deer", "deer_normal"), skeleton_a(SHAPES["deer"]), zones("deer", root)],
         tag="Target", layer=ANIMAL_LAYER)
@@ -221,20 +245,24 @@ def prey_deer_template():
              IdlePose2="Idle", walkPose="Graze", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
         comp("DamageManager", hp=100, Score=0, deadbody=["DeerDead"]),
         clip_animation(DEER_CLIPS, "Graze"),
-        comp("AudioSource", clip="death"),
+        comp("AudioSource", clip="death", referenceDistance=4, maxDistance=350),
+        voice(["deer", "rustle"], (6, 18)),
     ], [skin("deer", None, (0.72, 0.5, 0.3, 1)), skeleton_a(SHAPES["deer"]),
         zones("deer", root, cls="Hit_Body_Deer")],
         tag="prey", layer=ANIMAL_LAYER)
 
 
-def predator(name, kind, cls, sounds_field, sounds, tree, fields, extra_children=None, extra_comps=None):
+def predator(name, kind, cls, sounds_field, tree, fields, extra_children=None, extra_comps=None):
     root = "/" + name
+    sounds, calls, every, steps, gait = PREDATOR_SOUNDS[kind]
     comps = [
         mover(kind),
         comp(cls, **fields, **{sounds_field: sounds}),
         comp("DamageManager", hp=fields.pop("_hp", 150), Score=20, deadbody=dead_bodies(name + "Dead")),
         clip_animation(QUAD_CLIPS),
-        comp("AudioSource", clip="growl"),
+        comp("AudioSource", clip="growl", referenceDistance=8, maxDistance=450),
+        voice(calls, every),
+        feet(steps, *gait),
         comp("MiniMapMarker", icon=kind, color=[1, 0.3, 0.2, 1]),
     ]
     if extra_comps:
@@ -255,7 +283,7 @@ def predator_fields(move, run, chase, attack, attack_time, damage, prey_dist=2.6
 def lion_template():
     f = predator_fields(1.4, 7.0, 45, 2.6, 1.2, 0.12)
     f["DistanceToGround"] = ground_probe(SHAPES["lion"]["mover"][2])
-    return predator("Lion", "lion", "LoinMovement", "loinSounds", ["roar", "growl"], skeleton_b, f)
+    return predator("Lion", "lion", "LoinMovement", "loinSounds", skeleton_b, f)
 
 
 def bear_template():
@@ -264,7 +292,7 @@ def bear_template():
     f["attackCollider"] = "/Bear/Claws"
     claws = obj("Claws", [comp("SphereCollider", isTrigger=True, radius=0.6)], pos=(0, 0.9, 1.1), active=False,
                 layer=EFFECT_LAYER)
-    t = predator("Bear", "bear", "BearMovement", "loinSounds", ["roar", "growl"], skeleton_a, f,
+    t = predator("Bear", "bear", "BearMovement", "loinSounds", skeleton_a, f,
                  extra_children=[claws])
     for c in t["components"]:
         if c["type"] == "DamageManager":
@@ -276,7 +304,7 @@ def wolf_template():
     f = predator_fields(1.8, 7.5, 40, 2.2, 1.0, 0.08)
     f["DistanceToGround"] = ground_probe(SHAPES["wolf"]["mover"][2])
     f["attackAnimations"] = ["Attack1", "Attack2"]
-    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", ["howl", "growl"], skeleton_a, f)
+    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", skeleton_a, f)
     for c in t["components"]:
         if c["type"] == "DamageManager":
             c["hp"] = 100
@@ -293,7 +321,7 @@ def shooter_template():
              DistanceToGround=ground_probe(0.9)),
         comp("DamageManager", hp=100, Score=30, deadbody=dead_bodies("ShooterDead")),
         clip_animation(PERSON_CLIPS),
-        comp("AudioSource", clip="shot"),
+        comp("AudioSource", clip="shot", referenceDistance=15, maxDistance=900),
         comp("MiniMapMarker", icon="shooter", color=[1, 0.1, 0.1, 1]),
     ], [
         skin("shooter"),
@@ -315,7 +343,7 @@ def dead_body(name, kind):
     clips = [dict(name="death", length=1.2, loop=False)]
     return obj(name, [comp("Model", kind=kind, color=list(COLORS[kind]), size=[1, 1, 1]),
                       comp("ClipAnimation", clips=clips, defaultClip="death"),
-                      comp("AudioSource", clip="death", playOnAwake=True)], [
+                      comp("AudioSource", clip="death", playOnAwake=True, referenceDistance=6)], [
         obj("Blood", [comp("Model", kind="box", color=[0.45, 0.03, 0.02, 1], size=[0.6, 0.02, 0.6])],
             pos=(0.3, 0.02, 0)),
     ], layer=EFFECT_LAYER)

@@ -15,7 +15,7 @@ BUTTON = (0.2, 0.34, 0.17, 0.95)
 def splash_scene():
     return {"objects": [
         obj("SplashCamera", [comp("Camera", fieldOfView=50)], pos=(0, 2, -6)),
-        obj("Splash", [comp("AudioSource", clip="sting"), comp("MoveToMainMenu", MainScene="MainMenu")]),
+        obj("Splash", [comp("AudioSource", clip="sting", spatial=False, bus="music"), comp("MoveToMainMenu", MainScene="MainMenu")]),
         obj("Canvas", [comp("Canvas", sortOrder=1)], [
             ui_image("Background", full_rect(), color=(0.05, 0.07, 0.04, 1)),
             ui_text("Title", rect((0.5, 0.58), size=(900, 140)), "TALLGRASS", size=96, color=GOLD),
@@ -151,9 +151,9 @@ def main_menu_scene():
                         rot=(0, 90, 0), scale=(1.6, 1.6, 1.6), active=False))
     return {"objects": [
         obj("MenuCamera", [comp("Camera", fieldOfView=40)], pos=(0, 1.5, -3.2), rot=(6, 0, 0)),
-        obj("Directional Light", [comp("AudioSource", clip="click")], rot=(50, -30, 0)),
+        obj("Directional Light", [comp("AudioSource", clip="click", spatial=False, bus="interface")], rot=(50, -30, 0)),
         obj("Ads", [comp("AdsControl")]),
-        obj("Menu", [comp("AudioSource", clip="music", loop=True, playOnAwake=True),
+        obj("Menu", [comp("AudioSource", clip="music", loop=True, playOnAwake=True, spatial=False, bus="music"),
                      comp(MM, mainMenuPanel="/Canvas/MainMenu", weaponsPanel="/Canvas/Weapons",
                           levelSelectionPanel="/Canvas/LevelSelection", settingsPanel="/Canvas/SettingsPanel",
                           LoadingPanel="/Canvas/Loading", coins="/Canvas/CoinBar/Coins", musicOff="music_off",

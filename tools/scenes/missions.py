@@ -279,10 +279,13 @@ def jeep(track):
 
 # ---- the landscapes -------------------------------------------------------------------------------
 
+LAKE = (40, 30)  # the middle of the grassland's lake
+
+
 def grassland():
     g = world.Ground(origin=(-500, 0, -500), size=(1000, 22, 1000), resolution=257, seed=12, roughness=0.45,
                      octaves=5, feature=230, water=0.0)
-    g.add_flat(40, 30, 95, -3.0)  # the lake
+    g.add_flat(LAKE[0], LAKE[1], 95, -3.0)  # the lake
     missions = [1, 2, 3, 8, 11, 13, 15, 16, 18, 20]
     clearings = {}
     for i, m in enumerate(missions):
@@ -355,7 +358,8 @@ def fence_and_gate(g):
             continue
         y = g.height(x, 120)
         parts.append(obj("Post%d" % i, [comp("Model", kind="box", color=[0.4, 0.3, 0.2, 1], size=[0.25, 1.8, 0.25]),
-                                        comp("BoxCollider", size=[0.25, 1.8, 0.25], center=[0, 0.9, 0])],
+                                        comp("BoxCollider", size=[0.25, 1.8, 0.25], center=[0, 0.9, 0]),
+                                        comp("SurfaceSound", material="wood")],
                          tag="Enivorment", pos=(x, y, 120)))
     gy = g.height(0, 120)
     # The trigger reaches a few metres north of the fence, where mission 19's player stands.
@@ -364,6 +368,7 @@ def fence_and_gate(g):
             pos=(0, gy, 120)),
         obj("GateDoor", [comp("Model", kind="box", color=[0.45, 0.34, 0.22, 1], size=[7, 2.2, 0.15]),
                          comp("BoxCollider", size=[7, 2.2, 0.15], center=[0, 1.1, 0]),
+                         comp("SurfaceSound", material="wood"),
                          comp("Animator", enabled=False, controller="gate")], pos=(0, gy, 120)),
         obj("GateTrigger", [comp("BoxCollider", isTrigger=True, size=[16, 6, 26], center=[0, 3, 5]),
                             comp("WallAnimation", wall="/Fence/Gate/GateDoor")], pos=(0, gy, 120), layer=2),
@@ -408,13 +413,17 @@ def game_scene(scene):
     spawn_nodes.append(obj("Elsewhere"))
 
     objects = [g.node()]
-    objects += shell.shared_objects(jeep=scene == "3")
+    objects += shell.shared_objects("ambience_grassland" if scene == "2" else "ambience_forest", jeep=scene == "3")
     if scene == "3":
         objects.append(shell.vehicle_hud())
         objects.append(jeep(clearings[6]))
     objects.append(shell.level_object(level_paths, spawn_paths, timers, level_nodes, spawn_nodes))
     if scene == "2":
         objects.append(scenery_grassland(g, clearings, rng))
+        # Small waves on the lake's shore, heard from its side of the clearings.
+        objects.append(obj("LakeWater", [comp("AudioSource", clip="water", loop=True, playOnAwake=True,
+                                              referenceDistance=60, maxDistance=600, bus="ambience")],
+                           pos=(LAKE[0], g.water + 0.3, LAKE[1])))
     else:
         objects.append(scenery_upland(g, clearings, rng))
         objects.append(fence_and_gate(g))

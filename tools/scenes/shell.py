@@ -23,15 +23,22 @@ def gm(op, arg=None):
     return bind(GM, GMS, op, arg)
 
 
-def panel(name, title, buttons, color=PANEL, subtitle=None, subtitle_name="Subtitle"):
+def sting(clip):
+    """The short piece of music a panel opens with."""
+    return comp("AudioSource", clip=clip, playOnAwake=True, spatial=False, bus="music")
+
+
+def panel(name, title, buttons, color=PANEL, subtitle=None, subtitle_name="Subtitle", sound=None):
     kids = [ui_text("Title", rect((0.5, 1), size=(640, 80), offset=(0, -70)), title, size=48, color=GOLD)]
     if subtitle is not None:
         kids.append(ui_text(subtitle_name, rect((0.5, 1), size=(640, 40), offset=(0, -130)), subtitle, size=26))
     for i, (bname, text, bindings) in enumerate(buttons):
         kids.append(ui_button(bname, rect((0.5, 0.5), size=(300, 64), offset=(0, 30 - i * 84)), bindings, text,
                               color=BUTTON))
-    return obj(name, [rect((0.5, 0.5), size=(720, 480)), comp("Image", sprite="panel", color=list(color))], kids,
-               active=False)
+    comps = [rect((0.5, 0.5), size=(720, 480)), comp("Image", sprite="panel", color=list(color))]
+    if sound:
+        comps.append(sting(sound))
+    return obj(name, comps, kids, active=False)
 
 
 # The canvases above one another: the hunt's displays, its controls, the briefing, the fader
@@ -60,12 +67,12 @@ def gui_manager(jeep=False):
         panel("gameOverPanel", "MISSION FAILED", [
             ("Replay", "TRY AGAIN", [gm("Replay")]),
             ("Home", "MAIN MENU", [gm("Home")]),
-        ], color=(0.16, 0.04, 0.03, 0.9), subtitle="", subtitle_name="Reason"),
+        ], color=(0.16, 0.04, 0.03, 0.9), subtitle="", subtitle_name="Reason", sound="sting_gameover"),
         # The next mission is chosen from the menu: the button that goes there says so.
         panel("levelCompletePanel", "MISSION COMPLETE", [
             ("Next", "MAIN MENU", [gm("NextLevel")]),
             ("Replay", "PLAY AGAIN", [gm("Replay")]),
-        ], subtitle="+500 coins"),
+        ], subtitle="+500 coins", sound="sting_complete"),
         panel("RewardedVideoPanel", "FREE COINS", [
             ("Close", "CLOSE", [gm("closePanel", ("obj", GM + "/RewardedVideoPanel"))]),
         ]),
@@ -173,6 +180,8 @@ def rig(w):
         comp("PlayerController"),
         comp("AudioSource", clip="hurt"),
         comp("SelfDamage", TextureDamage="hurt", playerHit="hurt", healthFill="/HUD/Health/Fill"),
+        # The hunter's boots in the grass when walking.
+        comp("Footsteps", clips=["step"], walkStride=0.75, runStride=1.4, runSpeed=4, volume=0.6, runVolume=0.9),
     ]
     return obj(name, comps, [eyes, chest, body], tag="Player", active=False)
 
@@ -222,7 +231,8 @@ def score_display():
     ])
 
 
-def shared_objects(jeep=False):
+def shared_objects(ambience, jeep=False):
+    """`ambience`: the place the game scene sounds like ("ambience_grassland", "ambience_forest")."""
     return [
         obj("Environment", [comp("Brenn_Environment", WindSpeed=[0.3, 0, 0.1])]),
         obj("Kit", [comp("ShootingKitManager")]),
@@ -236,7 +246,10 @@ def shared_objects(jeep=False):
         briefing(),
         fader(),
         obj("Materials", [comp("MaterialScript", DeerMat=["deer_normal", "deer_infrared"])]),
-        obj("ForestSound", [comp("AudioSource", clip="forest", loop=True, playOnAwake=True, volume=0.6)]),
+        obj("ForestSound", [comp("AudioSource", clip=ambience, loop=True, playOnAwake=True, volume=0.6, spatial=False,
+                                 bus="ambience")]),
+        obj("HuntMusic", [comp("AudioSource", clip="hunt_bed", loop=True, playOnAwake=True, volume=0.7, spatial=False,
+                               bus="music")]),
         obj("Ads", [comp("AdsControl")]),
         obj("Hunter", None, [rig(w) for w in WEAPONS]),
     ]

@@ -120,6 +120,7 @@ def tree(name, x, y, z, rng, kind_variant, color, height=None):
     return obj(name, [
         comp("Model", kind="tree", color=list(color), size=[h * 0.6, h, h * 0.6], variant=kind_variant),
         comp("CapsuleCollider", radius=trunk, height=h * 0.7, center=[0, h * 0.35, 0]),
+        comp("SurfaceSound", material="wood"),
     ], tag="Enivorment", pos=(x, y - 0.1, z), rot=(0, rng.uniform(0, 360), 0))
 
 
@@ -128,6 +129,7 @@ def rock(name, x, y, z, rng, color=(0.45, 0.43, 0.4, 1), size=None):
     return obj(name, [
         comp("Model", kind="rock", color=list(color), size=[s * 1.3, s * 0.8, s], variant=rng.randrange(3)),
         comp("BoxCollider", size=[s * 1.2, s * 0.75, s * 0.9], center=[0, s * 0.3, 0]),
+        comp("SurfaceSound", material="rock"),
     ], tag="Enivorment", pos=(x, y - 0.15 * s, z), rot=(0, rng.uniform(0, 360), 0))
 
 

@@ -1,11 +1,17 @@
 #include "app/audio/SoundOutput.h"
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/audio/AudioBus.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/Gun.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ColorCurves.h"
+#include "props/snowFollow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_set>
 
 namespace tg {
 
@@ -27,9 +33,25 @@ float voicePitch(const std::string& name) {
     return 1.f;
 }
 
+// The hunter's rifle: the report, how far the ambience dips under it and for how long.
+constexpr float kShotLevel = 1.f;
+constexpr float kShotDuck = 0.3f, kShotDuckHold = 0.15f, kShotDuckRelease = 1.8f;
+// The bolt is worked once the rifle has settled, and done well before it may fire again.
+constexpr float kBoltStart = 0.3f, kBoltShare = 0.55f, kBoltLevel = 0.55f;
+constexpr float kClickLevel = 0.7f;
+/// A voice pushed out by a nearer one of its clip fades over this long.
+constexpr float kLimitFadeSeconds = 0.12f;
+/// How often the ambience looks whether snow is falling (seconds).
+constexpr float kWeatherEvery = 1.f;
+
+/// The bus levels of the mix.
+constexpr float kBusLevels[kBusCount] = {1.f, 0.8f, 0.5f, 0.6f, 0.5f};
+
 } // namespace
 
-SoundOutput::SoundOutput(bool openDevice) : mixer_(SoundSynth::kSampleRate), device_(mixer_) {
+SoundOutput::SoundOutput(bool openDevice, std::uint32_t seed)
+    : making_(SoundSynth::shared()), mixer_(SoundSynth::kSampleRate), device_(mixer_), random_(seed) {
+    for (int b = 0; b < kBusCount; ++b) mixer_.setBusGain(Bus(b), kBusLevels[b]);
     if (openDevice) device_.open();
 }
 
@@ -43,23 +65,94 @@ SoundChoice SoundOutput::soundFor(const std::string& nameIn) {
     };
     // The first rule whose word is in the name wins, so the specific words come first.
     static constexpr Rule kRules[] = {
-        {"music", "music"},   {"ambien", "forest"}, {"forest", "forest"}, {"wind", "forest"},
-        {"shot", "shot"},     {"fire", "shot"},     {"gun", "shot"},      {"rifle", "shot"},
-        {"impact", "impact"}, {"ricochet", "impact"}, {"dust", "impact"}, {"player_hit", "hurt"},
-        {"hurt", "hurt"},     {"pain", "hurt"},     {"hit", "impact"},    {"growl", "growl"},
-        {"roar", "roar"},     {"howl", "howl"},     {"fall", "death"},    {"death", "death"},
-        {"die", "death"},     {"dead", "death"},    {"click", "click"},   {"button", "click"},
-        {"warn", "warning"},  {"tick", "warning"},  {"clock", "warning"}, {"alarm", "warning"},
-        {"sting", "sting"},   {"win", "sting"},     {"complete", "sting"}, {"splash", "sting"},
-        {"coin", "sting"},    {"step", "step"},     {"walk", "step"},     {"deer", "deer"},
-        {"call", "deer"},     {"bleat", "deer"},
+        {"music", "music"},         {"ambien", "forest"},        {"forest", "forest"},    {"wind", "forest"},
+        {"shot", "shot"},           {"fire", "shot"},            {"gun", "shot"},         {"rifle", "shot"},
+        {"bolt", "bolt"},           {"reload", "bolt"},          {"ricochet", "impact_rock"},
+        {"rock", "impact_rock"},    {"stone", "impact_rock"},    {"wood", "impact_wood"}, {"tree", "impact_wood"},
+        {"flesh", "impact_flesh"},  {"body", "impact_flesh"},    {"impact", "impact_earth"},
+        {"dust", "impact_earth"},   {"player_hit", "hurt"},      {"hurt", "hurt"},        {"pain", "hurt"},
+        {"hit", "impact_flesh"},    {"growl", "growl"},          {"roar", "roar"},        {"howl", "howl"},
+        {"pant", "pant"},           {"breath", "pant"},          {"fall", "death"},       {"death", "death"},
+        {"die", "death"},           {"dead", "death"},           {"zoom", "click_zoom"},  {"infrared", "click_ir"},
+        {"click", "click"},         {"button", "click"},         {"warn", "warning"},     {"tick", "warning"},
+        {"clock", "warning"},       {"alarm", "warning"},        {"complete", "sting_complete"},
+        {"win", "sting_complete"},  {"gameover", "sting_gameover"}, {"game_over", "sting_gameover"},
+        {"lose", "sting_gameover"}, {"sting", "sting"},          {"splash", "sting"},     {"coin", "sting"},
+        {"paw", "paw"},             {"hoof", "hoof"},            {"step", "step"},        {"walk", "step"},
+        {"rustle", "rustle"},       {"snort", "snort"},          {"deer", "deer"},        {"call", "deer"},
+        {"bleat", "deer"},
     };
     for (const Rule& r : kRules)
         if (has(name, r.word)) return {r.clip, voicePitch(name)};
     return {nameIn, 1.f};
 }
 
-const Clip& SoundOutput::clip(const SoundChoice& c) { return synth_.clip(c.clip); }
+SoundProfile SoundOutput::profileOf(const std::string& clip) {
+    struct Entry {
+        const char* clip;
+        SoundProfile profile;
+    };
+    // Levels against the hunter's own report at 1: it is the loudest thing in the mix, and a
+    // dying animal's cry sits well below it.
+    static const Entry kProfiles[] = {
+        {"shot", {Bus::Effects, kShotLevel, 4, 0.02f}},
+        {"bolt", {Bus::Effects, kBoltLevel, 2, 0.f}},
+        {"impact_flesh", {Bus::Effects, 0.7f, 4, 0.06f}},
+        {"impact_earth", {Bus::Effects, 0.6f, 4, 0.08f}},
+        {"impact_rock", {Bus::Effects, 0.6f, 4, 0.08f}},
+        {"impact_wood", {Bus::Effects, 0.65f, 4, 0.08f}},
+        {"deer", {Bus::Voices, 0.5f, 3, 0.08f}},
+        {"snort", {Bus::Voices, 0.45f, 2, 0.08f}},
+        {"rustle", {Bus::Effects, 0.45f, 3, 0.12f}},
+        {"roar", {Bus::Voices, 0.6f, 3, 0.05f}},
+        {"growl", {Bus::Voices, 0.5f, 3, 0.07f}},
+        {"howl", {Bus::Voices, 0.5f, 2, 0.04f}},
+        {"pant", {Bus::Voices, 0.4f, 3, 0.07f}},
+        {"death", {Bus::Voices, 0.25f, 2, 0.04f}},
+        {"paw", {Bus::Effects, 0.45f, 4, 0.12f}},
+        {"hoof", {Bus::Effects, 0.4f, 4, 0.12f}},
+        {"step", {Bus::Effects, 0.3f, 2, 0.1f}},
+        {"hurt", {Bus::Voices, 0.7f, 1, 0.04f}},
+        {"click", {Bus::Interface, 0.8f, 2, 0.f}},
+        {"click_zoom", {Bus::Interface, 0.8f, 2, 0.03f}},
+        {"click_ir", {Bus::Interface, 0.8f, 1, 0.f}},
+        {"warning", {Bus::Interface, 0.8f, 1, 0.f}},
+        {"music", {Bus::Music, 0.8f, 1, 0.f}},
+        {"hunt_bed", {Bus::Music, 0.5f, 1, 0.f}},
+        {"sting", {Bus::Music, 1.f, 1, 0.f}},
+        {"sting_complete", {Bus::Music, 1.2f, 1, 0.f}},
+        {"sting_gameover", {Bus::Music, 1.2f, 1, 0.f}},
+        {"water", {Bus::Ambience, 1.f, 2, 0.f}},
+    };
+    for (const Entry& e : kProfiles)
+        if (clip == e.clip) return e.profile;
+    SoundProfile ambient;
+    ambient.bus = Bus::Ambience;
+    if (has(clip, "wind") || has(clip, "gust") || has(clip, "bird") || has(clip, "insect")) return ambient;
+    return {};
+}
+
+BoltTiming SoundOutput::boltFor(float fireRate, float boltSeconds) {
+    const float interval = fireRate > 0.f ? 1.f / fireRate : 1.f;
+    return {kBoltStart * interval, std::max(1.f, boltSeconds / (kBoltShare * interval))};
+}
+
+bool SoundOutput::ready() {
+    if (clips_) return true;
+    if (making_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    clips_ = making_.get();
+    return true;
+}
+
+void SoundOutput::waitForClips() {
+    making_.wait();
+    ready();
+}
+
+float SoundOutput::spread(float amount) {
+    if (amount <= 0.f) return 1.f;
+    return std::uniform_real_distribution<float>(1.f - amount, 1.f + amount)(random_);
+}
 
 int SoundOutput::voiceOf(const AudioSource* source) const {
     for (const Playing& p : playing_)
@@ -67,55 +160,207 @@ int SoundOutput::voiceOf(const AudioSource* source) const {
     return 0;
 }
 
-void SoundOutput::start(Mixer& mixer, const Ref<AudioSource>& source, const std::string& name, float volume,
-                        bool oneShot) {
-    if (name.empty()) return;
-    const SoundChoice choice = synth_.has(name) ? SoundChoice{name, 1.f} : soundFor(name);
-    const AudioSource* s = source.get();
-    const bool loop = !oneShot && s && s->loop;
-    const float pitch = choice.pitch * (s ? s->pitch : 1.f);
-    const bool muted = s && s->mute;
-    const int voice = mixer.play(clip(choice), volume, pitch, loop);
-    if (voice == 0) return;
-    mixer.setMuted(voice, muted);
-    ++started_;
-    playing_.push_back({source, voice, choice.pitch, volume, oneShot, loop});
+const Ambience* SoundOutput::ambienceOf(const AudioSource* source) const {
+    for (const PlaceAmbience& a : ambiences_)
+        if (a.source.get() == source) return &a.ambience;
+    return nullptr;
 }
 
 void SoundOutput::attach(Engine& engine) { engine.service<AudioBus>().deviceAttached = true; }
 
+void SoundOutput::listenFrom(Engine& engine) {
+    // The ears are where the picture is taken from; without a camera they stay where they were.
+    if (const Camera* camera = Camera::main(engine)) {
+        const SceneObject& o = camera->object();
+        listener_.position = o.position();
+        listener_.right = o.right();
+        listener_.forward = o.forward();
+    }
+}
+
+void SoundOutput::stopSourceVoices(Mixer& mixer, const AudioSource* source) {
+    for (Playing& p : playing_)
+        if (!p.oneShot && p.source.get() == source) {
+            mixer.stop(p.voice);
+            p.voice = 0;
+        }
+    std::erase_if(ambiences_, [&](PlaceAmbience& a) {
+        if (a.source.get() != source) return false;
+        a.ambience.stop(mixer);
+        return true;
+    });
+}
+
+void SoundOutput::playCentred(Mixer& mixer, const std::string& clip, float volume, float pitch, float delay) {
+    const SoundProfile profile = profileOf(clip);
+    Mixer::Start s;
+    s.volume = volume * profile.level;
+    s.pitch = pitch * spread(profile.pitchSpread);
+    s.bus = profile.bus;
+    s.delay = delay;
+    if (mixer.play(clips().clip(clip), s)) ++started_;
+}
+
+bool SoundOutput::makeRoomFor(Mixer& mixer, const std::string& clip, int limit, float gain) {
+    int count = 0;
+    Playing* quietest = nullptr;
+    for (Playing& p : playing_) {
+        if (p.voice == 0 || p.loop || p.clip != clip || !mixer.isPlaying(p.voice)) continue;
+        ++count;
+        if (!quietest || p.heardGain < quietest->heardGain) quietest = &p;
+    }
+    if (count < limit || !quietest) return true;
+    ++limited_;
+    if (quietest->heardGain >= gain) return false;
+    mixer.stop(quietest->voice, kLimitFadeSeconds);
+    if (AudioSource* s = quietest->source.get(); s && !quietest->oneShot) s->markEnded();
+    quietest->voice = 0;
+    return true;
+}
+
+void SoundOutput::start(Mixer& mixer, const AudioEvent& e, bool oneShot) {
+    if (e.clip.empty()) return;
+    AudioSource* s = e.source.get();
+    if (!oneShot) {
+        if (const auto place = Ambience::placeFor(e.clip); place && !clips().has(e.clip)) {
+            ambiences_.push_back({e.source, Ambience(*place, std::uint32_t(random_()))});
+            ambiences_.back().ambience.start(mixer, clips(), s ? s->volume : e.volume);
+            return;
+        }
+    }
+    const SoundChoice choice = clips().has(e.clip) ? SoundChoice{e.clip, 1.f} : soundFor(e.clip);
+    const Clip& clip = clips().clip(choice.clip);
+    SoundProfile profile = profileOf(choice.clip);
+    if (s && !s->bus.empty()) {
+        if (const auto bus = busNamed(s->bus)) profile.bus = *bus;
+    }
+    Playing p;
+    p.source = e.source;
+    p.clip = choice.clip;
+    p.basePitch = choice.pitch * spread(profile.pitchSpread);
+    p.eventVolume = e.volume;
+    p.level = profile.level;
+    p.oneShot = oneShot;
+    p.loop = !oneShot && s && s->loop;
+    // The interface and music are never in the world.
+    p.spatial = (!s || s->spatial) && profile.bus != Bus::Interface && profile.bus != Bus::Music;
+    if (s) {
+        p.reference = s->referenceDistance;
+        p.maximum = s->maxDistance;
+        p.position = s->object().position();
+    } else {
+        p.position = e.position;
+    }
+    const Placement heard = p.spatial ? placeSound(listener_, p.position, p.reference, p.maximum) : Placement{};
+    p.heardGain = heard.gain;
+    if (!p.loop) {
+        // Out of earshot, or one more of a clip already heard enough times from nearer: it is
+        // never started, and a source playing it is told it has ended.
+        const bool room = heard.audible && makeRoomFor(mixer, p.clip, profile.voiceLimit, heard.gain);
+        if (!room) {
+            if (!heard.audible) ++limited_;
+            if (s && !oneShot) s->markEnded();
+            return;
+        }
+    }
+    Mixer::Start start;
+    start.volume = 0.f;  // placed below, before the first sample
+    start.pitch = p.basePitch * (s ? s->pitch : 1.f);
+    start.loop = p.loop;
+    start.bus = profile.bus;
+    p.voice = mixer.play(clip, start);
+    if (p.voice == 0) return;
+    ++started_;
+    if (choice.clip == "sting_complete" || choice.clip == "sting_gameover")
+        Log::info("sound: \"" + choice.clip + "\" starts at frame " + std::to_string(mixer.framesMixed()) +
+                  " of the output");
+    playing_.push_back(std::move(p));
+    follow(mixer, playing_.back());
+}
+
+void SoundOutput::place(Mixer& mixer, Playing& p) {
+    AudioSource* s = p.source.get();
+    const float volume = (!p.oneShot && s) ? s->volume : p.eventVolume;
+    if (!p.spatial) {
+        mixer.setVolume(p.voice, volume * p.level);
+        return;
+    }
+    if (s) {
+        p.position = s->object().position();
+        p.reference = s->referenceDistance;
+        p.maximum = s->maxDistance;
+    }
+    const Placement heard = placeSound(listener_, p.position, p.reference, p.maximum);
+    p.heardGain = heard.gain;
+    mixer.setVolume(p.voice, volume * p.level * heard.gain);
+    mixer.setPan(p.voice, heard.pan);
+    mixer.setLowPass(p.voice, heard.lowPassHz);
+}
+
+void SoundOutput::follow(Mixer& mixer, Playing& p) {
+    AudioSource* s = p.source.get();
+    if (s) {
+        mixer.setMuted(p.voice, s->mute);
+        mixer.setPitch(p.voice, p.basePitch * s->pitch);
+        if (!p.oneShot && p.loop != s->loop) {
+            p.loop = s->loop;
+            mixer.setLoop(p.voice, p.loop);
+        }
+    }
+    place(mixer, p);
+}
+
+void SoundOutput::handle(Mixer& mixer, const AudioEvent& e) {
+    switch (e.kind) {
+    case AudioEvent::Kind::Play:
+        // Playing again restarts the source's clip from its start.
+        if (!e.source) break;
+        stopSourceVoices(mixer, e.source.get());
+        start(mixer, e, false);
+        break;
+    case AudioEvent::Kind::OneShot:
+        // A one-shot from an object destroyed in the same frame is still heard.
+        start(mixer, e, true);
+        break;
+    case AudioEvent::Kind::Stop:
+        stopSourceVoices(mixer, e.source.get());
+        break;
+    }
+}
+
+void SoundOutput::followAmbiences(Mixer& mixer, Engine& engine, float dt) {
+    if (ambiences_.empty()) return;
+    untilWeatherCheck_ -= dt;
+    if (untilWeatherCheck_ <= 0.f) {
+        // Falling snow means the cold upland, whatever the scene's own ambience says.
+        untilWeatherCheck_ = kWeatherEvery;
+        snowing_ = engine.findComponent<snowFollow>() != nullptr;
+    }
+    std::erase_if(ambiences_, [&](PlaceAmbience& a) {
+        const AudioSource* s = a.source.get();
+        if (!s || !s->isActiveAndEnabled()) {
+            a.ambience.stop(mixer);
+            return true;
+        }
+        const Ambience::Place own = Ambience::placeFor(s->clip).value_or(a.ambience.place());
+        a.ambience.update(mixer, clips(), dt, s->mute ? 0.f : s->volume, snowing_ ? Ambience::Place::Upland : own);
+        return false;
+    });
+}
+
 void SoundOutput::update(Engine& engine) {
     auto& bus = engine.service<AudioBus>();
     bus.deviceAttached = true;
+    if (!ready()) return;  // the requests wait on the bus
+    const double now = engine.time().unscaledTime;
+    const float dt = lastTime_ < 0.0 ? 0.f : float(std::max(0.0, now - lastTime_));
+    lastTime_ = now;
+    listenFrom(engine);
     std::vector<AudioEvent> events;
     events.swap(bus.pending);
     device_.change([&](Mixer& mixer) {
         mixer.setMasterVolume(std::clamp(engine.audioVolume, 0.f, 1.f));
-        for (const AudioEvent& e : events) {
-            switch (e.kind) {
-            case AudioEvent::Kind::Play: {
-                // Playing again restarts the source's clip from its start.
-                for (Playing& p : playing_)
-                    if (!p.oneShot && p.source.get() == e.source.get() && e.source) {
-                        mixer.stop(p.voice);
-                        p.voice = 0;
-                    }
-                if (e.source) start(mixer, e.source, e.clip, e.volume, false);
-                break;
-            }
-            case AudioEvent::Kind::OneShot:
-                // A one-shot from an object destroyed in the same frame is still heard.
-                start(mixer, e.source, e.clip, e.volume, true);
-                break;
-            case AudioEvent::Kind::Stop:
-                for (Playing& p : playing_)
-                    if (!p.oneShot && p.source.get() == e.source.get()) {
-                        mixer.stop(p.voice);
-                        p.voice = 0;
-                    }
-                break;
-            }
-        }
+        for (const AudioEvent& e : events) handle(mixer, e);
         for (Playing& p : playing_) {
             if (p.voice == 0) continue;
             if (!mixer.isPlaying(p.voice)) {
@@ -123,50 +368,64 @@ void SoundOutput::update(Engine& engine) {
                 p.voice = 0;
                 continue;
             }
-            AudioSource* s = p.source.get();
-            if (!s) {
-                // A looping sound ends with its object; a one-shot plays out.
-                if (p.loop || !p.oneShot) {
-                    mixer.stop(p.voice);
-                    p.voice = 0;
-                }
+            if (!p.source && !p.oneShot) {
+                // A sound of a source ends with its object; a one-shot plays out where it was.
+                mixer.stop(p.voice);
+                p.voice = 0;
                 continue;
             }
-            if (!p.oneShot) mixer.setVolume(p.voice, s->volume);
-            mixer.setMuted(p.voice, s->mute);
-            mixer.setPitch(p.voice, p.basePitch * s->pitch);
-            if (!p.oneShot && p.loop != s->loop) {
-                p.loop = s->loop;
-                mixer.setLoop(p.voice, p.loop);
-            }
+            follow(mixer, p);
         }
         std::erase_if(playing_, [](const Playing& p) { return p.voice == 0; });
+        followAmbiences(mixer, engine, dt);
         watchGuns(engine, mixer);
+        watchInfrared(engine, mixer);
     });
 }
 
 void SoundOutput::watchGuns(Engine& engine, Mixer& mixer) {
     // The rifle's report: the kit's gun makes no sound of its own, so each shot it counts is
-    // heard here.
-    std::vector<Gun*> guns;
-    engine.findComponents(guns);
-    std::erase_if(shotsSeen_, [&](const auto& entry) {
-        return std::find(guns.begin(), guns.end(), entry.first) == guns.end();
+    // heard here, centred, as the hunter hears his own rifle; the bolt follows at its pace.
+    guns_.clear();
+    engine.findComponents(guns_);
+    std::erase_if(gunsSeen_, [&](const auto& entry) {
+        return std::find(guns_.begin(), guns_.end(), entry.first) == guns_.end();
     });
-    for (Gun* g : guns) {
-        auto [it, fresh] = shotsSeen_.try_emplace(g, g->shotsFired);
-        if (fresh) continue;
-        if (g->shotsFired > it->second) {
-            const int voice = mixer.play(synth_.clip("shot"), 1.f, 1.f, false);
-            if (voice) ++started_;
+    for (Gun* g : guns_) {
+        auto [it, fresh] = gunsSeen_.try_emplace(g, GunSeen{g->shotsFired, g->zoomIndex, g->zooming});
+        GunSeen& seen = it->second;
+        if (!fresh && g->shotsFired > seen.shots) {
+            playCentred(mixer, "shot", 1.f);
+            mixer.duck(Bus::Ambience, kShotDuck, kShotDuckHold, kShotDuckRelease);
+            const BoltTiming bolt = boltFor(g->fireRate, float(clips().clip("bolt").seconds()));
+            playCentred(mixer, "bolt", 1.f, bolt.pitch, bolt.delay);
         }
-        it->second = g->shotsFired;
+        if (!fresh && (g->zooming != seen.zooming || (g->zooming && g->zoomIndex != seen.zoomIndex)))
+            playCentred(mixer, "click_zoom", kClickLevel);
+        seen = {g->shotsFired, g->zoomIndex, g->zooming};
+    }
+}
+
+void SoundOutput::watchInfrared(Engine& engine, Mixer& mixer) {
+    // The infrared sight is the colour-curves effect on a rig's camera: each switch clicks.
+    curves_.clear();
+    for (Component* c : engine.liveComponents())
+        if (auto* curves = dynamic_cast<ColorCurves*>(c); curves && !curves->destroyed()) curves_.push_back(curves);
+    std::erase_if(infraredSeen_, [&](const auto& entry) {
+        return std::find(curves_.begin(), curves_.end(), entry.first) == curves_.end();
+    });
+    for (ColorCurves* c : curves_) {
+        const bool on = c->enabled();
+        auto [it, fresh] = infraredSeen_.try_emplace(c, on);
+        if (!fresh && it->second != on && c->object().activeInTree()) playCentred(mixer, "click_ir", kClickLevel);
+        it->second = on;
     }
 }
 
 void SoundOutput::stopAll() {
     device_.change([&](Mixer& mixer) { mixer.stopAll(); });
     playing_.clear();
+    ambiences_.clear();
 }
 
 } // namespace tg

@@ -4,7 +4,9 @@
 
 #include "app/audio/Clip.h"
 
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,8 +17,12 @@ class SoundSynth {
 public:
     static constexpr int kSampleRate = 44100;
 
-    /// Makes every clip (a fraction of a second of work).
+    /// Makes every clip, a few at a time side by side (a fraction of a second of work).
     SoundSynth();
+
+    /// The clips of this run, made once on a thread of their own so the first frame never
+    /// waits for them; every caller shares the same ones.
+    static std::shared_future<std::shared_ptr<const SoundSynth>> shared();
 
     /// The clip called `name`; an unknown name gives a short silent clip whose `missing` flag
     /// is set, and one log line the first time that name is asked for.

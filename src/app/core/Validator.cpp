@@ -237,7 +237,10 @@ public:
             break;
         }
         // Whatever the kind, every animal, shooter and hit zone in it must work.
-        walkAll(roots, [&](SceneObject& o) { creature(o); });
+        walkAll(roots, [&](SceneObject& o) {
+            creature(o);
+            sounds(o);
+        });
         roots_ = nullptr;
     }
 
@@ -858,6 +861,24 @@ private:
         if (auto p = printed(zone, "RootObject"); p && *p != "null") root = findPath(*roots_, *p);
         if (!root) root = topmost(z);
         return componentNamed(*root, "DamageManager") ? root : nullptr;
+    }
+
+    /// Audio sources on a bus the mix has, at distances that make sense; the animal voices and
+    /// footsteps have a source to play on and something to play.
+    void sounds(SceneObject& o) {
+        if (const auto* a = o.get<AudioSource>()) {
+            if (!a->bus.empty() && !busNamed(a->bus))
+                report(o, "AudioSource.bus \"" + a->bus + "\" is none of effects, voices, ambience, interface, music");
+            if (!(a->referenceDistance > 0.f) || !(a->maxDistance > a->referenceDistance))
+                report(o, "AudioSource needs 0 < referenceDistance < maxDistance");
+        }
+        for (const char* cls : {"RandomVoice", "Footsteps"}) {
+            Component* c = componentNamed(o, cls);
+            if (!c) continue;
+            if (!o.get<AudioSource>()) report(o, std::string(cls) + " plays on an AudioSource, this object has none");
+            if (auto clips = stringListField(*c, "clips"); !clips || clips->empty())
+                report(o, std::string(cls) + ".clips is empty");
+        }
     }
 
     void hitZone(SceneObject& z, Component& zone, const std::string& cls) {

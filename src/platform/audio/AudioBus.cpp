@@ -2,6 +2,18 @@
 
 namespace tg {
 
+namespace {
+constexpr std::string_view kBusNames[kBusCount] = {"effects", "voices", "ambience", "interface", "music"};
+} // namespace
+
+std::string_view busName(Bus bus) { return kBusNames[std::size_t(bus)]; }
+
+std::optional<Bus> busNamed(std::string_view name) {
+    for (int i = 0; i < kBusCount; ++i)
+        if (kBusNames[i] == name) return Bus(i);
+    return std::nullopt;
+}
+
 void AudioBus::push(AudioEvent e) {
     if (deviceAttached) pending.push_back(e);
     if (history.size() >= 4096) history.erase(history.begin(), history.begin() + 2048);

@@ -5,25 +5,40 @@
 
 namespace tg {
 
+void AudioSource::push(AudioEvent::Kind kind, const std::string& clipName, float eventVolume) {
+    AudioEvent e;
+    e.kind = kind;
+    e.source = Ref<AudioSource>(this);
+    e.clip = clipName;
+    e.objectPath = object().path();
+    e.volume = eventVolume;
+    e.frame = engine().time().frameCount;
+    e.position = object().position();
+    engine().service<AudioBus>().push(std::move(e));
+}
+
+void AudioSource::playAt(Engine& engine, const std::string& clipName, const Vec3& point, float volume, float seconds) {
+    SceneObject* holder = engine.createObject("SoundAt");
+    holder->setPosition(point);
+    holder->add<AudioSource>()->playOneShot(clipName, volume);
+    engine.destroy(holder, seconds);
+}
+
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     playing_ = true;
-    engine().service<AudioBus>().push({AudioEvent::Kind::Play, Ref<AudioSource>(this), clip, object().path(), volume,
-                                       engine().time().frameCount});
+    push(AudioEvent::Kind::Play, clip, volume);
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (!isActiveAndEnabled()) return;
-    engine().service<AudioBus>().push({AudioEvent::Kind::OneShot, Ref<AudioSource>(this), clipName, object().path(),
-                                       volume * volumeScale, engine().time().frameCount});
+    push(AudioEvent::Kind::OneShot, clipName, volume * volumeScale);
 }
 
 void AudioSource::stop() {
     if (!playing_) return;
     playing_ = false;
-    if (object().engine())
-        engine().service<AudioBus>().push({AudioEvent::Kind::Stop, Ref<AudioSource>(this), clip, object().path(), 0.f,
-                                           engine().time().frameCount});
+    if (object().engine()) push(AudioEvent::Kind::Stop, clip, 0.f);
 }
 
 void AudioSource::onEnable() {
@@ -39,6 +54,10 @@ TG_COMPONENT(AudioSource) {
     c.field("pitch", &AudioSource::pitch);
     c.field("loop", &AudioSource::loop);
     c.field("playOnAwake", &AudioSource::playOnAwake);
+    c.field("spatial", &AudioSource::spatial);
+    c.field("referenceDistance", &AudioSource::referenceDistance);
+    c.field("maxDistance", &AudioSource::maxDistance);
+    c.field("bus", &AudioSource::bus);
     c.op("Play", &AudioSource::play);
     c.op("Stop", &AudioSource::stop);
 }
