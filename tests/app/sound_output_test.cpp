@@ -287,6 +287,21 @@ TEST_F(SoundOutputTest, TheInterfaceAndMusicStayCentredWhereverTheirObjectIs) {
     frame();
     const Sides heard = sides(0.5f);
     EXPECT_NEAR(heard.left / heard.right, 1.0, 1e-6);
+    growl->stop();
+    frame();
+    play(0.1f);
+    // A bus the mix does not have: one line, and the sound plays on its own bus, in the world.
+    for (int i = 0; i < 2; ++i) {
+        AudioSource* odd = source("growl", false, Vec3(30, 0, 0));
+        odd->bus = "weather";
+        odd->play();
+        frame();
+    }
+    EXPECT_EQ(std::count_if(Log::lines().begin(), Log::lines().end(),
+                            [](const std::string& l) { return l.find("\"weather\" is no bus") != std::string::npos; }),
+              1);
+    const Sides odd = sides(0.5f);
+    EXPECT_GT(odd.right, 4.0 * odd.left);
 }
 
 TEST_F(SoundOutputTest, OnlyTheNearestFewOfOneClipAreHeard) {

@@ -4,6 +4,7 @@
 #include "ShootRange.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SurfaceSound.h"
 #include "platform/render/Model.h"
 #include "targets/AnimalPrey.h"
 #include "targets/Brenn_SoundOnHit.h"
@@ -30,6 +31,27 @@ TEST_F(ShootRange, ShootHitSoundPlaysOneOfTheReceiversSoundsOnceAtThePointForThr
     EXPECT_TRUE(h);
     gameSeconds(0.2);
     EXPECT_FALSE(h);
+}
+
+TEST_F(ShootRange, ShootAtAPlainColliderSoundsLikeWhatItIsMadeOfAtThePointHit) {
+    const struct {
+        const char* material;  // nullptr: no surface given
+        const char* clip;
+    } cases[] = {{"wood", "impact_wood"}, {"rock", "impact_rock"}, {nullptr, "impact_earth"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.clip);
+        SceneObject* wall = box("Wall", Vec3(0, 1, 8), Vec3(4, 4, 1));
+        if (k.material) wall->add<SurfaceSound>()->material = k.material;
+        engine.service<AudioBus>().history.clear();
+        shoot(Vec3(0, 1, 0));
+        startFrame();
+        const auto& heard = engine.service<AudioBus>().history;
+        const auto it = std::find_if(heard.begin(), heard.end(), [&](const AudioEvent& e) { return e.clip == k.clip; });
+        ASSERT_NE(it, heard.end());
+        EXPECT_NEAR(it->position.z, 7.5f, 1e-3f);
+        engine.destroy(wall);
+        gameSeconds(3.5);
+    }
 }
 
 TEST_F(ShootRange, ShootHitSoundFollowsTheTimeScaleAndIsSilentWithoutSounds) {

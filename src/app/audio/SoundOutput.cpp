@@ -233,6 +233,10 @@ void SoundOutput::start(Mixer& mixer, const AudioEvent& e, bool oneShot) {
     SoundProfile profile = profileOf(choice.clip);
     if (s && !s->bus.empty()) {
         if (const auto bus = busNamed(s->bus)) profile.bus = *bus;
+        else if (unknownBuses_.insert(s->bus).second)
+            Log::warning("sound: " + e.objectPath + ": AudioSource.bus \"" + s->bus +
+                         "\" is no bus of the mix (effects, voices, ambience, interface, music); it plays on " +
+                         std::string(busName(profile.bus)));
     }
     Playing p;
     p.source = e.source;

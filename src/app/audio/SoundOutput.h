@@ -20,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,6 +159,7 @@ private:
     std::unordered_map<const ColorCurves*, bool> infraredSeen_;
     std::vector<Gun*> guns_;
     std::vector<ColorCurves*> curves_;
+    std::set<std::string> unknownBuses_;  // told once each
     double lastTime_ = -1.0;
     float untilWeatherCheck_ = 0.f;
     bool snowing_ = false;
