@@ -118,7 +118,7 @@ SoundProfile SoundOutput::profileOf(const std::string& clip) {
         {"click_ir", {Bus::Interface, 0.8f, 1, 0.f}},
         {"warning", {Bus::Interface, 0.8f, 1, 0.f}},
         {"music", {Bus::Music, 0.8f, 1, 0.f}},
-        {"hunt_bed", {Bus::Music, 0.5f, 1, 0.f}},
+        {"hunt_bed", {Bus::Music, 0.3f, 1, 0.f}},
         {"sting", {Bus::Music, 1.f, 1, 0.f}},
         {"sting_complete", {Bus::Music, 1.2f, 1, 0.f}},
         {"sting_gameover", {Bus::Music, 1.2f, 1, 0.f}},
