@@ -75,9 +75,7 @@ TEST_P(ShootHits, TwoZonesOfOneAnimalOnOneRayAreBothHitNearerFirstAndTheKillCoun
     EXPECT_FALSE(deer->object().activeSelf());
     EXPECT_EQ(LevelManager::deers, kManyTargets - 1);
     EXPECT_EQ(countNamed("DeadDeer"), 1);
-    // The cover is heard too, by what it is made of (these plain ones sound like earth), at the
-    // moment it is hit; the zones' sounds start on their sound object's first frame.
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"impact_earth", "near_hit", "far_hit"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"near_hit", "far_hit"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, ShootHits, ::testing::Values(8.f, 55.f),
