@@ -4,6 +4,7 @@
 #include "AppScene.h"
 
 #include "app/audio/SoundOutput.h"
+#include "app/render/RifleModel.h"
 #include "platform/audio/AudioBus.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/Gun.h"
@@ -222,17 +223,22 @@ TEST(SoundOutput, TheHuntersRifleIsTheLoudestThingAndTheDeathCrySitsWellBelowIt)
 }
 
 TEST(SoundOutput, TheBoltIsWorkedBetweenShotsAtEveryFireRate) {
+    const float bolt = float(SoundSynth::shared().get()->clip("bolt").seconds());
     for (float rate : {0.2f, 0.77f, 1.f, 1.43f, 3.f, 10.f}) {
         SCOPED_TRACE(rate);
-        const BoltTiming bolt = SoundOutput::boltFor(rate, 0.56f);
+        const BoltTiming timing = SoundOutput::boltFor(rate, bolt);
         const float interval = 1.f / rate;
-        EXPECT_GT(bolt.delay, 0.1f * interval);               // after the report
-        EXPECT_LT(bolt.delay + 0.56f / bolt.pitch, interval);  // done before the next may come
-        EXPECT_GE(bolt.pitch, 1.f);
+        EXPECT_GT(timing.delay, std::min(0.15f, 0.2f * interval));  // after the report
+        EXPECT_LT(timing.delay + bolt / timing.pitch, interval);  // done before the next may come
+        EXPECT_GE(timing.pitch, 1.f);
     }
-    // A slow rifle's bolt is worked at its natural speed, a quick one's faster.
-    EXPECT_FLOAT_EQ(SoundOutput::boltFor(0.77f, 0.56f).pitch, 1.f);
-    EXPECT_GT(SoundOutput::boltFor(3.f, 0.56f).pitch, 1.5f);
+    // Every rifle of the game has its bolt worked as the hand is seen to work it.
+    for (float interval : {1.3f, 1.1f, 0.9f, 0.7f}) {
+        SCOPED_TRACE(interval);
+        EXPECT_FLOAT_EQ(SoundOutput::boltFor(1.f / interval, bolt).pitch, 1.f);
+        EXPECT_FLOAT_EQ(SoundOutput::boltFor(1.f / interval, bolt).delay, RifleModel::kBoltStart);
+    }
+    EXPECT_GT(SoundOutput::boltFor(3.f, bolt).pitch, 1.5f);
 }
 
 TEST_F(SoundOutputTest, ASourceIsHeardFromWhereItIsByTheCamera) {

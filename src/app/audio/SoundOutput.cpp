@@ -1,5 +1,6 @@
 #include "app/audio/SoundOutput.h"
 
+#include "app/render/RifleModel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioBus.h"
@@ -36,8 +37,8 @@ float voicePitch(const std::string& name) {
 // The hunter's rifle: the report, how far the ambience dips under it and for how long.
 constexpr float kShotLevel = 1.f;
 constexpr float kShotDuck = 0.3f, kShotDuckHold = 0.15f, kShotDuckRelease = 1.8f;
-// The bolt is worked once the rifle has settled, and done well before it may fire again.
-constexpr float kBoltStart = 0.3f, kBoltShare = 0.55f, kBoltLevel = 0.55f;
+// The bolt is done well before the rifle may fire again.
+constexpr float kBoltShare = 0.9f, kBoltLevel = 0.55f;
 constexpr float kClickLevel = 0.7f;
 /// A voice pushed out by a nearer one of its clip fades over this long.
 constexpr float kLimitFadeSeconds = 0.12f;
@@ -133,8 +134,11 @@ SoundProfile SoundOutput::profileOf(const std::string& clip) {
 }
 
 BoltTiming SoundOutput::boltFor(float fireRate, float boltSeconds) {
+    // Heard as the hand is seen to work it; a rifle quicker than that round has it worked quicker.
     const float interval = fireRate > 0.f ? 1.f / fireRate : 1.f;
-    return {kBoltStart * interval, std::max(1.f, boltSeconds / (kBoltShare * interval))};
+    const float natural = RifleModel::kBoltStart + boltSeconds;
+    const float quicker = std::max(1.f, natural / (kBoltShare * interval));
+    return {RifleModel::kBoltStart / quicker, quicker};
 }
 
 bool SoundOutput::ready() {

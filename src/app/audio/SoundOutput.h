@@ -86,7 +86,7 @@ public:
     /// The mix settings of a clip.
     static SoundProfile profileOf(const std::string& clip);
     /// The bolt of a rifle firing `fireRate` shots a second, `boltSeconds` long as made: worked
-    /// once the report has settled, and always done before the rifle may fire again.
+    /// when the hunter's hand is seen to work it, and always done before the rifle may fire again.
     static BoltTiming boltFor(float fireRate, float boltSeconds);
 
     bool heard() const { return device_.isOpen(); }

@@ -57,15 +57,16 @@ Clip makeShot() {
     return finish("shot", std::move(s), 0.95f, false);
 }
 
-// Handle up, bolt back, bolt home, handle down: about half a second of steel.
+// Handle up, bolt back, bolt home, handle down: the round the hunter's hand is seen to work,
+// from the handle leaving its notch to its locking down again.
 Clip makeBolt() {
-    std::vector<float> s(samplesFor(0.56f));
-    addMetalClick(s, 0.0f, 0.5f, 2300.f, 3);
-    addSlide(s, 0.05f, 0.11f, 0.35f, 5);
-    addMetalClick(s, 0.16f, 0.9f, 1250.f, 7);
-    addSlide(s, 0.27f, 0.09f, 0.3f, 9);
-    addMetalClick(s, 0.36f, 1.f, 1400.f, 13);
-    addMetalClick(s, 0.45f, 0.6f, 2100.f, 17);
+    std::vector<float> s(samplesFor(0.43f));
+    addMetalClick(s, 0.01f, 0.5f, 2300.f, 3);    // the handle lifts out of its notch
+    addSlide(s, 0.09f, 0.1f, 0.35f, 5);          // back...
+    addMetalClick(s, 0.19f, 0.9f, 1250.f, 7);    // ...against its stop
+    addSlide(s, 0.205f, 0.095f, 0.3f, 9);        // forward...
+    addMetalClick(s, 0.304f, 1.f, 1400.f, 13);   // ...home
+    addMetalClick(s, 0.375f, 0.6f, 2100.f, 17);  // the handle locks down
     return finish("bolt", std::move(s), 0.7f, false);
 }
 
