@@ -13,6 +13,7 @@ namespace {
 constexpr float kCrossfadeSeconds = 3.f;
 constexpr float kDriftSeconds = 3.f;
 constexpr float kPassingFadeSeconds = 0.25f;
+constexpr float kSettleSeconds = 1.5f;
 
 /// The full level of each bed.
 constexpr float kWindLevel = 0.9f, kColdLevel = 0.9f, kInsectLevel = 0.55f;
@@ -114,8 +115,13 @@ void Ambience::scatter(Mixer& mixer, const SoundSynth& clips, const char* const*
 
 void Ambience::update(Mixer& mixer, const SoundSynth& clips, float dt, float volume, Place place) {
     if (!started_) return;
+    // Told where it is in its first moments (the mission's weather is only known once the
+    // mission is set up), it is there at once rather than fading across.
+    const bool settling = age_ < kSettleSeconds;
+    age_ += dt;
     place_ = place;
     const PlaceMix& m = mixOf(place_);
+    if (settling) wind_.level = m.wind, cold_.level = m.cold, insects_.level = m.insects;
     moveBed(mixer, wind_, dt, m.wind, volume, kWindLevel);
     moveBed(mixer, cold_, dt, m.cold, volume, kColdLevel);
     moveBed(mixer, insects_, dt, m.insects, volume, kInsectLevel);

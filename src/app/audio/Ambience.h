@@ -62,6 +62,7 @@ private:
     Timer gust_, bird_;
     std::vector<int> passing_;  // gusts and calls that may still sound
     int events_ = 0;
+    float age_ = 0.f;  // seconds since it started
     bool started_ = false;
 };
 

@@ -228,6 +228,7 @@ void SoundOutput::start(Mixer& mixer, const AudioEvent& e, bool oneShot) {
     if (!oneShot) {
         if (const auto place = Ambience::placeFor(e.clip); place && !clips().has(e.clip)) {
             ambiences_.push_back({e.source, Ambience(*place, std::uint32_t(random_()))});
+            untilWeatherCheck_ = 0.f;  // look at the weather at once
             ambiences_.back().ambience.start(mixer, clips(), s ? s->volume : e.volume);
             return;
         }
