@@ -3,6 +3,7 @@
 #include "app/audio/SoundSynth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 namespace tg {
@@ -14,6 +15,8 @@ constexpr float kCrossfadeSeconds = 3.f;
 constexpr float kDriftSeconds = 3.f;
 constexpr float kPassingFadeSeconds = 0.25f;
 constexpr float kSettleSeconds = 1.5f;
+/// How far to each side the two halves of a bed are.
+constexpr float kBedWidth = 0.8f;
 
 /// The full level of each bed.
 constexpr float kWindLevel = 0.9f, kColdLevel = 0.9f, kInsectLevel = 0.55f;
@@ -61,10 +64,15 @@ void Ambience::startBed(Mixer& mixer, const SoundSynth& clips, Bed& bed, const c
     s.volume = 0.f;
     s.loop = true;
     s.bus = Bus::Ambience;
-    // Each bed starts somewhere else in its loop, so no two places open the same way.
+    // Each bed starts somewhere else in its loop, so no two places open the same way; it plays
+    // twice, to the left and to the right half a loop apart, so it is wide and not one point.
     const Clip& c = clips.clip(clip);
-    s.from = uniform(0.f, float(c.seconds()));
-    bed.voice = mixer.play(c, s);
+    const float from = uniform(0.f, float(c.seconds()));
+    for (int side = 0; side < 2; ++side) {
+        s.from = from + 0.5f * float(side) * float(c.seconds());
+        bed.voice[side] = mixer.play(c, s);
+        mixer.setPan(bed.voice[side], side == 0 ? -kBedWidth : kBedWidth);
+    }
     bed.drift = bed.driftTarget = uniform(0.7f, 1.f);
     bed.untilDrift = uniform(2.f, 6.f);
 }
@@ -94,7 +102,8 @@ void Ambience::moveBed(Mixer& mixer, Bed& bed, float dt, float want, float volum
     const float drift = dt / kDriftSeconds;
     bed.drift = bed.drift < bed.driftTarget ? std::min(bed.driftTarget, bed.drift + drift)
                                             : std::max(bed.driftTarget, bed.drift - drift);
-    mixer.setVolume(bed.voice, bed.level * bed.drift * full * volume);
+    // Two panned halves that do not go together carry as much as one centred voice would.
+    for (int id : bed.voice) mixer.setVolume(id, bed.level * bed.drift * full * volume);
 }
 
 void Ambience::scatter(Mixer& mixer, const SoundSynth& clips, const char* const* names, int count, float gainLo,
@@ -140,8 +149,10 @@ void Ambience::update(Mixer& mixer, const SoundSynth& clips, float dt, float vol
 
 void Ambience::stop(Mixer& mixer) {
     for (Bed* bed : {&wind_, &cold_, &insects_}) {
-        mixer.stop(bed->voice, kPassingFadeSeconds);
-        bed->voice = 0;
+        for (int& id : bed->voice) {
+            mixer.stop(id, kPassingFadeSeconds);
+            id = 0;
+        }
     }
     // Gusts and calls on their way die away quickly rather than being cut.
     for (int id : passing_) mixer.stop(id, kPassingFadeSeconds);

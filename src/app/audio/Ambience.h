@@ -41,7 +41,7 @@ public:
 
 private:
     struct Bed {
-        int voice = 0;
+        int voice[2] = {0, 0};  // the left and the right half
         float level = 0.f;   // now, 0..1 of its full level
         float drift = 1.f;   // the wandering part
         float driftTarget = 1.f;
