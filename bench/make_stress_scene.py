@@ -4,8 +4,9 @@
 200 animals, 25 of each kind of mover the game has (the five waypoint animals, the deer and
 the two hostile shooters), stand on one hilly terrain the size of a game level, in rings
 around the player. Each carries what a shipped animal carries: a character mover, its
-movement, a damage manager, clips, a sound source, a mini-map marker, a model and skeleton,
-and trigger hit zones on layer 8. Nobody dies (the hit points are out of reach of any
+movement, a damage manager, a sound source, a mini-map marker, a model, and the shipped
+skeleton of its build with the hit zones (trigger boxes on layer 8) and markers on its bones,
+posed by the shipped clips (tests/scenes/clips is the game's scenes/clips). Nobody dies (the hit points are out of reach of any
 benchmark run), so a long run measures the same crowd from start to end. The bullets are not
 in the file: the benchmark fires them.
 
@@ -15,68 +16,46 @@ Run it again after changing it: python3 bench/make_stress_scene.py
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "scenes")
+sys.path.insert(0, os.path.join(HERE, "..", "tools", "scenes"))
+sys.dont_write_bytecode = True
+import skeletons  # noqa: E402  the game's own skeletons
 
 NEVER_DIES = 1000000000
 
-CLIPS = [
-    {"name": "Idle", "length": 2, "loop": True},
-    {"name": "Graze", "length": 3, "loop": True},
-    {"name": "Walk", "length": 1, "loop": True},
-    {"name": "Run", "length": 0.5, "loop": True},
-    {"name": "roar", "length": 1.4, "loop": False},
-    {"name": "Attack1", "length": 0.8, "loop": False},
-    {"name": "Attack2", "length": 0.9, "loop": False},
-    {"name": "Attack3", "length": 1, "loop": False},
-    {"name": "PreyAttack", "length": 1, "loop": False},
-    {"name": "Aim", "length": 1, "loop": True},
-    {"name": "Shoot", "length": 0.4, "loop": False},
-]
+# The shipped skeleton and clips each build stands on (boars on the wolf's, rhinos on the bear's).
+BUILDS = {"lion": ("lion", "Lion"), "bear": ("bear", "Bear"), "wolf": ("wolf", "Wolf"), "boar": ("wolf", "Wolf"),
+          "rhino": ("bear", "Bear"), "deer": ("deer", "Deer")}
 
 
-def zone(root, name, pos, size, suffix, mult):
-    return {"name": name, "layer": 8, "position": pos, "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": size},
-        {"type": "Hit_Body_Beer", "Suffix": suffix, "DamageMult": mult, "damageManage": "/" + root,
-         "RootObject": "/" + root, "ParticleHit": "bench_blood", "Sounds": ["flesh_hit_1", "flesh_hit_2"]}]}
-
-
-def skeleton(height):
-    """A spine of bones down to the heart and brain markers, as the infrared view expects."""
-    marker = lambda name, color: {"name": name, "active": False, "components": [
-        {"type": "Model", "kind": "box", "color": color, "size": [0.09, 0.09, 0.09]}, {"type": "DeerHeart"}]}
-    return {"name": "Armature", "children": [{"name": "Hips", "position": [0, height * 0.6, -0.4], "children": [
-        {"name": "Spine", "position": [0, 0, 0.35], "children": [
-            {"name": "Tail", "position": [0, 0.05, -0.6]},
-            {"name": "Belly", "position": [0, -0.15, 0]},
-            {"name": "Chest", "position": [0, 0, 0.35], "children": [
-                dict(marker("HeartMarker", [1, 0.15, 0.1, 1]), position=[0, -0.08, 0.06]),
-                {"name": "Neck", "position": [0, 0.12, 0.18], "children": [
-                    {"name": "Head", "position": [0, 0.3, 0.29], "children": [
-                        {"name": "Skull", "position": [0, 0, 0.07], "children": [
-                            {"name": "Jaw", "position": [0, -0.07, 0.06]},
-                            dict(marker("BrainMarker", [1, 0.9, 0.2, 1]), position=[0, 0.03, -0.03])]}]}]}]}]}]}]}
+def retarget(node, root):
+    """The shipped skeleton's zones made to hurt this template's root and spray its blood."""
+    for c in node.get("components", []):
+        if c["type"] == "Hit_Body_Beer":
+            c.update(damageManage="/" + root, RootObject="/" + root, ParticleHit="bench_blood",
+                     Sounds=["flesh_hit_1", "flesh_hit_2"])
+    for k in node.get("children", []):
+        retarget(k, root)
+    return node
 
 
 def four_legged(root, radius, height, movement, kind, extra_children=()):
     h = height
+    build, clips = BUILDS[kind]
     return {"objects": [{"name": root, "tag": "Target", "layer": 2, "components": [
         {"type": "CharacterMover", "radius": radius, "height": h, "center": [0, h / 2, 0], "slopeLimit": 50,
          "stepOffset": 0.4},
         movement,
         {"type": "DamageManager", "hp": NEVER_DIES, "Score": 10, "deadbody": ["bench_dead"]},
-        {"type": "ClipAnimation", "clips": CLIPS, "defaultClip": "Idle"},
+        {"type": "ClipAnimation", "clips": clips, "defaultClip": "Idle"},
         {"type": "AudioSource", "clip": kind + "_growl"},
         {"type": "MiniMapMarker", "icon": kind, "color": [1, 0.3, 0.2, 1]}], "children": [
-        {"name": "Skin", "components": [{"type": "Model", "kind": kind, "color": [0.6, 0.45, 0.3, 1], "size": [1, 1, 1]}]},
-        skeleton(h),
-        {"name": "Zones", "children": [
-            zone(root, "HeadZone", [0, h * 0.8, 0.8], [0.3, 0.3, 0.34], 2, 4),
-            zone(root, "NeckZone", [0, h * 0.72, 0.6], [0.26, 0.34, 0.24], 1, 2),
-            zone(root, "HeartZone", [0, h * 0.52, 0.4], [0.34, 0.3, 0.3], 1, 3),
-            zone(root, "BodyZone", [0, h * 0.55, 0], [0.45, 0.55, 1.3], 0, 1)]},
+        {"name": "Skin", "components": [{"type": "Model", "kind": kind, "color": [0.6, 0.45, 0.3, 1], "size": [1, 1, 1]},
+                                        {"type": "SkinnedMesh", "rootBone": "/" + root + "/Armature"}]},
+        retarget(skeletons.quadruped(build, "/" + root), root),
         *extra_children]}]}
 
 
@@ -94,17 +73,15 @@ def shooter(root, movement):
         {"type": "CharacterMover", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
         movement,
         {"type": "DamageManager", "hp": NEVER_DIES, "Score": 30, "deadbody": ["bench_dead"]},
-        {"type": "ClipAnimation", "clips": CLIPS, "defaultClip": "Idle"},
+        {"type": "ClipAnimation", "clips": "Shooter", "defaultClip": "Idle"},
         {"type": "AudioSource", "clip": "rifle_shot"},
         {"type": "MiniMapMarker", "icon": "shooter", "color": [1, 0.1, 0.1, 1]}], "children": [
-        {"name": "Skin", "components": [{"type": "Model", "kind": "shooter", "color": [0.33, 0.36, 0.22, 1], "size": [1, 1, 1]}]},
+        {"name": "Skin", "components": [{"type": "Model", "kind": "shooter", "color": [0.33, 0.36, 0.22, 1], "size": [1, 1, 1]},
+                                        {"type": "SkinnedMesh", "rootBone": "/" + root + "/Armature"}]},
+        retarget(skeletons.person("/" + root), root),
         {"name": "Muzzle", "position": [0.06, 1.42, 0.75], "components": [{"type": "MuzzleLookAt"}], "children": [
             {"name": "Flash", "position": [0, 0, 0.15], "components": [
-                {"type": "Model", "enabled": False, "kind": "box", "color": [1, 0.85, 0.3, 1], "size": [0.12, 0.12, 0.2]}]}]},
-        {"name": "Zones", "children": [
-            zone(root, "HeadZone", [0, 1.68, 0], [0.24, 0.28, 0.26], 2, 4),
-            zone(root, "BodyZone", [0, 1.22, 0], [0.44, 0.66, 0.3], 0, 1.5),
-            zone(root, "LegsZone", [0, 0.5, 0], [0.36, 0.9, 0.22], 0, 1)]}]}]}
+                {"type": "Model", "enabled": False, "kind": "box", "color": [1, 0.85, 0.3, 1], "size": [0.12, 0.12, 0.2]}]}]}]}]}
 
 
 TEMPLATES = {

@@ -13,6 +13,7 @@ using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
+using Mat3 = glm::mat3;
 using Mat4 = glm::mat4;
 
 /// Rotation from angles in degrees, applied roll (Z) first, then pitch (X), then yaw (Y).

@@ -56,17 +56,24 @@ void SceneObject::moved() {
 }
 
 // The same products in the same order as walking the parents each time, so the cached values
-// are bit for bit the ones the walk gave.
+// are bit for bit the ones the walk gave. Every transform is turned, stretched and placed, so
+// its matrix keeps 0 0 0 1 in its last row and the product needs only the other three: an
+// animal's skeleton is refreshed bone by bone every frame it moves.
 void SceneObject::refreshWorld() const {
-    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.f), localScale_);
+    Mat3 turn = glm::mat3_cast(localRotation_);
+    turn[0] *= localScale_.x;
+    turn[1] *= localScale_.y;
+    turn[2] *= localScale_.z;
     if (parent_) {
         const World& p = parent_->world();
-        world_.matrix = p.matrix * local;
+        const Mat4& m = p.matrix;
+        for (int c = 0; c < 3; ++c) world_.matrix[c] = m[0] * turn[c].x + m[1] * turn[c].y + m[2] * turn[c].z;
+        world_.matrix[3] = m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3];
         world_.rotation = glm::normalize(p.rotation * localRotation_);
         world_.scale = p.scale * localScale_;
     } else {
-        world_.matrix = local;
+        for (int c = 0; c < 3; ++c) world_.matrix[c] = Vec4(turn[c], 0.f);
+        world_.matrix[3] = Vec4(localPosition_, 1.f);
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }

@@ -1,28 +1,97 @@
+// The animals as they are drawn: the model's parts on the bones of the shipped skeletons,
+// posed by the shipped clips played through the engine, and read the way the renderer reads
+// them. The feet stay on the ground, strides swing, a body lies down, a grazing deer's head
+// goes to the grass.
+
+#include "animals/AnimalClips.h"
 #include "app/render/AnimalModel.h"
+#include "app/render/SceneView.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/anim/ClipAnimation.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace tg {
 namespace {
 
-using Motion = AnimalModel::Motion;
 using Pose = std::array<Mat4, AnimalModel::kMaxParts>;
 
 const AnimalKind kAllKinds[] = {AnimalKind::Deer, AnimalKind::Lion, AnimalKind::Bear, AnimalKind::Wolf,
                                 AnimalKind::Person};
 const AnimalKind kFourLegged[] = {AnimalKind::Deer, AnimalKind::Lion, AnimalKind::Bear, AnimalKind::Wolf};
+const AnimalKind kBeasts[] = {AnimalKind::Lion, AnimalKind::Bear, AnimalKind::Wolf};
 
-Pose poseOf(const AnimalModel& m, Motion motion, float t) {
-    Pose p;
-    m.pose(motion, t, p);
-    return p;
+const char* templateOf(AnimalKind kind) {
+    switch (kind) {
+    case AnimalKind::Deer: return "Deer";
+    case AnimalKind::Lion: return "Lion";
+    case AnimalKind::Bear: return "Bear";
+    case AnimalKind::Wolf: return "Wolf";
+    default: return "Shooter";
+    }
 }
 
-Mesh::Bounds boundsAt(const AnimalModel& m, Motion motion, float t) {
-    const Pose p = poseOf(m, motion, t);
+/// The stride clip of a kind: the shooter runs when it walks.
+const char* walkOf(AnimalKind kind) { return kind == AnimalKind::Person ? "Run" : "Walk"; }
+
+/// A shipped template copied into an empty scene with nothing but its clips running, its model
+/// read as the renderer reads it.
+class Posed {
+public:
+    explicit Posed(const std::string& templ) {
+        Log::setEcho(false);
+        engine_ = std::make_unique<Engine>(EngineConfig{TG_SHIPPED_SCENES_DIR, {}, 1});
+        engine_->newEmptyScene("posing");
+        auto proto = engine_->loadTemplate(templ);
+        EXPECT_NE(proto, nullptr) << templ;
+        if (!proto) return;
+        animal_ = engine_->instantiate(*proto, Vec3(0), Quat(1, 0, 0, 0));
+        for (const auto& c : animal_->components())
+            if (!dynamic_cast<ClipAnimation*>(c.get())) c->setEnabled(false);
+        clips_ = animal_->get<ClipAnimation>();
+        clips_->playOnStart = false;
+    }
+    ~Posed() { Log::setEcho(true); }
+    SceneObject& animal() { return *animal_; }
+    ClipAnimation& clips() { return *clips_; }
+
+    /// The model's parts in model space as drawn now.
+    Pose now() {
+        WorldView view;
+        collectWorld(*engine_, 1.f, view);
+        Pose p{};
+        for (const ModelDraw& d : view.models)
+            if (d.animal) {
+                kind_ = d.animalKind;
+                for (std::size_t i = 0; i < AnimalModel::kMaxParts; ++i) p[i] = view.poses[std::size_t(d.pose) + i];
+            }
+        return p;
+    }
+    /// `clip` played from its start and `t` seconds on.
+    Pose at(const std::string& clip, float t) {
+        EXPECT_TRUE(clips_->play(clip)) << clip;
+        engine_->runFrame(t);
+        return now();
+    }
+    Pose advance(float dt) {
+        engine_->runFrame(dt);
+        return now();
+    }
+    void fadeTo(const std::string& clip, float seconds) { clips_->crossFade(clip, seconds); }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    SceneObject* animal_ = nullptr;
+    ClipAnimation* clips_ = nullptr;
+    AnimalKind kind_ = AnimalKind::Deer;
+};
+
+Mesh::Bounds boundsOf(const AnimalModel& m, const Pose& p) {
     return m.posedMesh(std::span<const Mat4>(p.data(), m.parts().size())).bounds();
 }
 
@@ -38,13 +107,17 @@ Vec3 lowestPoint(const AnimalModel& m, const Pose& pose, int part) {
 
 Vec3 partOrigin(const Pose& pose, int part) { return Vec3(pose[std::size_t(part)][3]); }
 
-/// How often the front-left foot turns between moving forward and back in `seconds`.
-int footTurns(const AnimalModel& m, Motion motion, float seconds) {
-    const int leg = m.partIndex(m.kind() == AnimalKind::Person ? "leg.left" : "leg.front.left");
+int frontLeftLeg(const AnimalModel& m) { return m.partIndex(m.kind() == AnimalKind::Person ? "leg.left" : "leg.front.left"); }
+
+/// How often the front-left foot turns between moving forward and back in `seconds` of `clip`.
+int footTurns(AnimalKind kind, const std::string& clip, float seconds) {
+    Posed a(templateOf(kind));
+    const AnimalModel& m = AnimalModel::of(kind);
+    const int leg = frontLeftLeg(m);
     int turns = 0;
-    float previousZ = lowestPoint(m, poseOf(m, motion, 0.f), leg).z, previousStep = 0.f;
+    float previousZ = lowestPoint(m, a.at(clip, 0.f), leg).z, previousStep = 0.f;
     for (float t = 0.01f; t <= seconds; t += 0.01f) {
-        const float z = lowestPoint(m, poseOf(m, motion, t), leg).z;
+        const float z = lowestPoint(m, a.advance(0.01f), leg).z;
         const float step = z - previousZ;
         if (step * previousStep < 0.f) ++turns;
         if (step != 0.f) previousStep = step;
@@ -63,6 +136,7 @@ TEST(AnimalModel, PartsAreOrderedAndNamed) {
             EXPECT_GE(m.parts()[i].parent, 0);
             EXPECT_LT(m.parts()[i].parent, int(i));
             EXPECT_FALSE(m.parts()[i].mesh.empty()) << m.parts()[i].name;
+            EXPECT_FALSE(m.parts()[i].bone.empty()) << m.parts()[i].name;
         }
         for (const char* name : {"body", "head"}) EXPECT_GE(m.partIndex(name), 0) << name;
         EXPECT_EQ(m.partIndex("wing"), -1);
@@ -73,6 +147,37 @@ TEST(AnimalModel, PartsAreOrderedAndNamed) {
     EXPECT_GE(AnimalModel::of(AnimalKind::Person).partIndex("rifle"), 0);
 }
 
+TEST(AnimalModel, EveryShippedSkeletonHasABoneForEveryPartWhereTheModelHasItsJoint) {
+    const struct {
+        const char* templ;
+        AnimalKind kind;
+    } cases[] = {{"Deer", AnimalKind::Deer},         {"PreyDeer", AnimalKind::Deer},   {"DeerDead", AnimalKind::Deer},
+                 {"Lion", AnimalKind::Lion},         {"LionDead", AnimalKind::Lion},   {"Bear", AnimalKind::Bear},
+                 {"BearDead", AnimalKind::Bear},     {"Wolf", AnimalKind::Wolf},       {"WolfDead", AnimalKind::Wolf},
+                 {"Shooter", AnimalKind::Person},    {"ShooterDead", AnimalKind::Person}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        Posed a(c.templ);
+        const AnimalModel& m = AnimalModel::of(c.kind);
+        for (const AnimalPart& part : m.parts()) {
+            int found = 0;
+            std::vector<const SceneObject*> stack{&a.animal()};
+            while (!stack.empty()) {
+                const SceneObject* o = stack.back();
+                stack.pop_back();
+                found += o->name() == part.bone;
+                for (const auto& k : o->children()) stack.push_back(k.get());
+            }
+            EXPECT_EQ(found, 1) << part.bone;
+        }
+        Pose rest{};
+        m.restPose(rest);
+        const Pose drawn = a.now();
+        for (std::size_t i = 0; i < m.parts().size(); ++i)
+            EXPECT_NEAR(glm::length(partOrigin(drawn, int(i)) - partOrigin(rest, int(i))), 0.f, 1e-4f) << m.parts()[i].name;
+    }
+}
+
 TEST(AnimalModel, StandsOnTheGroundAtLifeSize) {
     const struct {
         AnimalKind kind;
@@ -81,7 +186,8 @@ TEST(AnimalModel, StandsOnTheGroundAtLifeSize) {
                  {AnimalKind::Wolf, 0.7f, 1.3f}, {AnimalKind::Person, 1.6f, 2.f}};
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.kind));
-        const Mesh::Bounds b = boundsAt(AnimalModel::of(k.kind), Motion::Idle, 0.f);
+        Posed a(templateOf(k.kind));
+        const Mesh::Bounds b = boundsOf(AnimalModel::of(k.kind), a.at("Idle", 0.f));
         EXPECT_NEAR(b.min.y, 0.f, 0.03f);
         EXPECT_GT(b.max.y, k.minHeight);
         EXPECT_LT(b.max.y, k.maxHeight);
@@ -92,63 +198,69 @@ TEST(AnimalModel, StandsOnTheGroundAtLifeSize) {
 TEST(AnimalModel, WalkSwingsTheLegsAndKeepsFeetOnTheGround) {
     for (AnimalKind kind : kAllKinds) {
         SCOPED_TRACE(int(kind));
+        Posed a(templateOf(kind));
         const AnimalModel& m = AnimalModel::of(kind);
-        const int leg = m.partIndex(kind == AnimalKind::Person ? "leg.left" : "leg.front.left");
-        const float period = m.stridePeriod(Motion::Walk);
-        float minZ = 1e9f, maxZ = -1e9f, lowest = 1e9f;
-        for (float t = 0.f; t < period; t += period / 40.f) {
-            const Pose p = poseOf(m, Motion::Walk, t);
+        const int leg = frontLeftLeg(m);
+        const float period = a.clips().length(walkOf(kind));
+        float minZ = 1e9f, maxZ = -1e9f;
+        Pose p = a.at(walkOf(kind), 0.f);
+        for (int i = 0; i < 40; ++i, p = a.advance(period / 40.f)) {
             const Vec3 foot = lowestPoint(m, p, leg);
             minZ = std::min(minZ, foot.z);
             maxZ = std::max(maxZ, foot.z);
-            const Mesh::Bounds b = m.posedMesh(std::span<const Mat4>(p.data(), m.parts().size())).bounds();
-            lowest = std::min(lowest, b.min.y);
-            EXPECT_NEAR(b.min.y, 0.f, 0.03f) << "at " << t;
+            EXPECT_NEAR(boundsOf(m, p).min.y, 0.f, 0.03f) << "step " << i;
         }
         EXPECT_GT(maxZ - minZ, 0.15f);
         // One stride later the pose is the same again.
-        const Pose a = poseOf(m, Motion::Walk, 0.37f), b = poseOf(m, Motion::Walk, 0.37f + period);
+        const Pose before = a.at(walkOf(kind), 0.37f), after = a.advance(period);
         for (std::size_t i = 0; i < m.parts().size(); ++i)
-            EXPECT_NEAR(glm::length(partOrigin(a, int(i)) - partOrigin(b, int(i))), 0.f, 1e-3f);
+            EXPECT_NEAR(glm::length(partOrigin(before, int(i)) - partOrigin(after, int(i))), 0.f, 1e-3f);
     }
 }
 
 TEST(AnimalModel, RunStridesFasterAndLongerThanWalk) {
-    for (AnimalKind kind : kAllKinds) {
+    for (AnimalKind kind : kFourLegged) {
         SCOPED_TRACE(int(kind));
-        const AnimalModel& m = AnimalModel::of(kind);
-        EXPECT_GT(footTurns(m, Motion::Run, 3.f), footTurns(m, Motion::Walk, 3.f));
-        EXPECT_LT(m.stridePeriod(Motion::Run), m.stridePeriod(Motion::Walk));
+        EXPECT_GT(footTurns(kind, "Run", 3.f), footTurns(kind, "Walk", 3.f));
+        Posed a(templateOf(kind));
+        EXPECT_LT(a.clips().length("Run"), a.clips().length("Walk"));
     }
 }
 
-TEST(AnimalModel, DeathLaysTheBodyOnTheGround) {
+TEST(AnimalModel, DeathLaysTheBodyOnTheGroundAndKeepsItThere) {
     for (AnimalKind kind : kAllKinds) {
         SCOPED_TRACE(int(kind));
         const AnimalModel& m = AnimalModel::of(kind);
         const int body = m.partIndex("body");
-        const float standing = partOrigin(poseOf(m, Motion::Idle, 0.f), body).y;
-        const Pose dead = poseOf(m, Motion::Death, 3.f);
-        EXPECT_LT(partOrigin(dead, body).y, 0.6f * standing);
-        const Mesh::Bounds lying = m.posedMesh(std::span<const Mat4>(dead.data(), m.parts().size())).bounds();
-        const Mesh::Bounds upright = boundsAt(m, Motion::Idle, 0.f);
-        EXPECT_GT(lying.min.y, -0.12f);  // resting on the ground, not sunk into it
-        EXPECT_LT(lying.min.y, 0.1f);
-        EXPECT_LT(lying.max.y, 0.75f * upright.max.y);
-        // It stays down: later is the same as 3 seconds in.
-        const Pose later = poseOf(m, Motion::Death, 10.f);
-        EXPECT_NEAR(glm::length(partOrigin(later, body) - partOrigin(dead, body)), 0.f, 1e-4f);
-        // And falls over time rather than at once.
-        EXPECT_GT(partOrigin(poseOf(m, Motion::Death, 0.2f), body).y, partOrigin(dead, body).y + 0.05f);
+        // The dead body a kill leaves, and the animal's own clip.
+        for (const std::string& templ : {std::string(templateOf(kind)), std::string(templateOf(kind)) + "Dead"}) {
+            SCOPED_TRACE(templ);
+            Posed a(templ);
+            const float standing = partOrigin(a.at("Idle", 0.f), body).y;
+            const Mesh::Bounds upright = boundsOf(m, a.now());
+            const Pose falling = a.at("death", 0.2f);
+            const Pose dead = a.at("death", 3.f);
+            EXPECT_FALSE(a.clips().isPlaying()) << "the death clip has ended";
+            EXPECT_LT(partOrigin(dead, body).y, 0.6f * standing);
+            const Mesh::Bounds lying = boundsOf(m, dead);
+            EXPECT_GT(lying.min.y, -0.12f);  // resting on the ground, not sunk into it
+            EXPECT_LT(lying.min.y, 0.1f);
+            EXPECT_LT(lying.max.y, 0.75f * upright.max.y);
+            // It stays down, and fell over time rather than at once.
+            const Pose later = a.advance(7.f);
+            EXPECT_NEAR(glm::length(partOrigin(later, body) - partOrigin(dead, body)), 0.f, 1e-5f);
+            EXPECT_GT(partOrigin(falling, body).y, partOrigin(dead, body).y + 0.05f);
+        }
     }
 }
 
 TEST(AnimalModel, RoarRaisesTheHeadAndOpensTheJaw) {
-    for (AnimalKind kind : kFourLegged) {
+    for (AnimalKind kind : kBeasts) {
         SCOPED_TRACE(int(kind));
+        Posed a(templateOf(kind));
         const AnimalModel& m = AnimalModel::of(kind);
         const int head = m.partIndex("head"), jaw = m.partIndex("jaw");
-        const Pose walking = poseOf(m, Motion::Walk, 0.f), roaring = poseOf(m, Motion::Roar, 1.f);
+        const Pose walking = a.at("Walk", 0.f), roaring = a.at("roar", 1.f);
         EXPECT_GT(partOrigin(roaring, head).y, partOrigin(walking, head).y + 0.03f);
         // The jaw's tip drops away from the head's forward axis.
         const Vec3 headDown = -Vec3(roaring[std::size_t(head)][1]);
@@ -158,53 +270,59 @@ TEST(AnimalModel, RoarRaisesTheHeadAndOpensTheJaw) {
 }
 
 TEST(AnimalModel, AttackLungesOrRears) {
-    const AnimalModel& lion = AnimalModel::of(AnimalKind::Lion);
-    const int lionBody = lion.partIndex("body");
-    EXPECT_GT(partOrigin(poseOf(lion, Motion::Attack, 0.45f), lionBody).z,
-              partOrigin(poseOf(lion, Motion::Idle, 0.f), lionBody).z + 0.2f);
-    const AnimalModel& bear = AnimalModel::of(AnimalKind::Bear);
-    const int bearHead = bear.partIndex("head");
-    EXPECT_GT(partOrigin(poseOf(bear, Motion::Attack, 0.45f), bearHead).y,
-              partOrigin(poseOf(bear, Motion::Idle, 0.f), bearHead).y + 0.3f);
-    EXPECT_NEAR(boundsAt(bear, Motion::Attack, 0.45f).min.y, 0.f, 0.03f);  // on its hind feet
+    Posed lion("Lion");
+    const AnimalModel& lm = AnimalModel::of(AnimalKind::Lion);
+    const int lionBody = lm.partIndex("body");
+    EXPECT_GT(partOrigin(lion.at("Attack1", 0.4f), lionBody).z, partOrigin(lion.at("Idle", 0.f), lionBody).z + 0.2f);
+    Posed bear("Bear");
+    const AnimalModel& bm = AnimalModel::of(AnimalKind::Bear);
+    const int bearHead = bm.partIndex("head");
+    const Pose reared = bear.at("Attack1", 0.4f);
+    EXPECT_GT(partOrigin(reared, bearHead).y, partOrigin(bear.at("Idle", 0.f), bearHead).y + 0.3f);
+    EXPECT_NEAR(boundsOf(bm, reared).min.y, 0.f, 0.03f);  // on its hind feet
 }
 
 TEST(AnimalModel, GrazingDeerLowersItsHeadThenLooksUp) {
-    const AnimalModel& deer = AnimalModel::of(AnimalKind::Deer);
-    const int head = deer.partIndex("head");
-    const Vec3 grazing = lowestPoint(deer, poseOf(deer, Motion::Idle, 2.5f), head);
-    const Vec3 looking = lowestPoint(deer, poseOf(deer, Motion::Idle, 6.5f), head);
-    EXPECT_LT(grazing.y, 0.3f);  // muzzle in the grass
-    EXPECT_GT(grazing.y, 0.f);
+    Posed deer("Deer");
+    const AnimalModel& m = AnimalModel::of(AnimalKind::Deer);
+    const int head = m.partIndex("head");
+    const Pose grazing = deer.at("Graze", 2.5f);
+    const Vec3 muzzle = lowestPoint(m, grazing, head);
+    const Vec3 looking = lowestPoint(m, deer.at("Graze", 6.5f), head);
+    EXPECT_LT(muzzle.y, 0.3f);  // muzzle in the grass
+    EXPECT_GT(muzzle.y, 0.f);
     EXPECT_GT(looking.y, 0.9f);
-    EXPECT_NEAR(boundsAt(deer, Motion::Idle, 2.5f).min.y, 0.f, 0.03f);
+    EXPECT_NEAR(boundsOf(m, grazing).min.y, 0.f, 0.03f);
 }
 
 TEST(AnimalModel, ShooterRaisesTheRifleToAim) {
+    Posed shooter("Shooter");
     const AnimalModel& person = AnimalModel::of(AnimalKind::Person);
     const int rifle = person.partIndex("rifle");
-    const Vec3 carried = glm::normalize(Vec3(poseOf(person, Motion::Idle, 0.f)[std::size_t(rifle)][2]));
-    const Vec3 aimed = glm::normalize(Vec3(poseOf(person, Motion::Attack, 0.5f)[std::size_t(rifle)][2]));
+    const Vec3 carried = glm::normalize(Vec3(shooter.at("Idle", 0.f)[std::size_t(rifle)][2]));
+    const Vec3 aimed = glm::normalize(Vec3(shooter.at("Aim", 0.5f)[std::size_t(rifle)][2]));
     EXPECT_LT(carried.y, -0.3f);          // muzzle low
     EXPECT_NEAR(aimed.y, 0.f, 0.1f);      // level
     EXPECT_GT(aimed.z, 0.95f);            // forward
 }
 
-TEST(AnimalModel, ClipNamesChooseMotions) {
-    const struct {
-        AnimalKind kind;
-        const char* clip;
-        Motion motion;
-    } cases[] = {
-        {AnimalKind::Deer, "Run", Motion::Run},        {AnimalKind::Deer, "aimPose", Motion::Walk},
-        {AnimalKind::Person, "aimPose", Motion::Attack}, {AnimalKind::Lion, "roar", Motion::Roar},
-        {AnimalKind::Wolf, "Howl", Motion::Roar},      {AnimalKind::Lion, "attack2", Motion::Attack},
-        {AnimalKind::Wolf, "bite", Motion::Attack},    {AnimalKind::Deer, "death", Motion::Death},
-        {AnimalKind::Bear, "Die", Motion::Death},      {AnimalKind::Deer, "WALK", Motion::Walk},
-        {AnimalKind::Person, "Idle", Motion::Idle},    {AnimalKind::Deer, "eat", Motion::Idle},
-        {AnimalKind::Deer, "", Motion::Idle},
-    };
-    for (const auto& k : cases) EXPECT_EQ(AnimalModel::motionFor(k.kind, k.clip), k.motion) << k.clip;
+TEST(AnimalModel, EveryClipTheAnimalsPlayMovesTheirSkeleton) {
+    for (const char* templ : {"Deer", "PreyDeer", "Lion", "Bear", "Wolf", "Shooter"}) {
+        SCOPED_TRACE(templ);
+        Posed a(templ);
+        std::optional<ClipNeeds> needs;
+        for (const auto& c : a.animal().components())
+            if (!needs) needs = clipNeedsOf(*c);
+        ASSERT_TRUE(needs);
+        ASSERT_FALSE(needs->clips.empty());
+        for (const std::string& name : needs->clips) {
+            const AnimClip* clip = nullptr;
+            for (const AnimClip& c : a.clips().clips)
+                if (c.name == name) clip = &c;
+            ASSERT_NE(clip, nullptr) << name;
+            EXPECT_GT(clip->trackCount(), 2u) << name << " moves the skeleton";
+        }
+    }
 }
 
 TEST(AnimalModel, KindNames) {
@@ -225,33 +343,17 @@ TEST(AnimalModel, KindNames) {
     }
 }
 
-TEST(AnimalModel, BlendsLieBetweenTheirClips) {
+TEST(AnimalModel, ACrossFadeDrawsBetweenItsClips) {
     const AnimalModel& m = AnimalModel::of(AnimalKind::Lion);
     const int head = m.partIndex("head");
-    const AnimalModel::Layer roarOnly[] = {{"roar", 1.f, 1.f}, {"Run", 0.2f, 0.f}};
-    Pose blended, single;
-    m.pose(roarOnly, blended);
-    m.pose(Motion::Roar, 1.f, single);
-    EXPECT_NEAR(glm::length(partOrigin(blended, head) - partOrigin(single, head)), 0.f, 1e-4f);
-
-    const AnimalModel::Layer half[] = {{"roar", 1.f, 0.5f}, {"walk", 0.f, 0.5f}};
-    m.pose(half, blended);
-    const float roarY = partOrigin(single, head).y, walkY = partOrigin(poseOf(m, Motion::Walk, 0.f), head).y;
-    EXPECT_GT(partOrigin(blended, head).y, std::min(roarY, walkY) + 0.01f);
-    EXPECT_LT(partOrigin(blended, head).y, std::max(roarY, walkY) - 0.01f);
-
-    const AnimalModel::Layer none[] = {{"roar", 1.f, 0.f}};
-    m.pose(none, blended);
-    const Pose idle = poseOf(m, Motion::Idle, 0.f);
-    EXPECT_NEAR(glm::length(partOrigin(blended, head) - partOrigin(idle, head)), 0.f, 1e-4f);
-}
-
-TEST(AnimalModel, PoseByClipNameMatchesPoseByMotion) {
-    Pose byName, byMotion;
-    AnimalModel::pose(AnimalKind::Wolf, "Run", 0.3f, byName);
-    AnimalModel::of(AnimalKind::Wolf).pose(Motion::Run, 0.3f, byMotion);
-    for (std::size_t i = 0; i < AnimalModel::of(AnimalKind::Wolf).parts().size(); ++i)
-        EXPECT_EQ(byName[i], byMotion[i]);
+    Posed roaring("Lion"), walking("Lion"), mixing("Lion");
+    const float roarY = partOrigin(roaring.at("roar", 1.f), head).y;
+    const float walkY = partOrigin(walking.at("Walk", 0.1f), head).y;
+    mixing.at("roar", 0.9f);
+    mixing.fadeTo("Walk", 0.2f);
+    const float mixedY = partOrigin(mixing.advance(0.1f), head).y;  // half way through the fade
+    EXPECT_GT(mixedY, std::min(roarY, walkY) + 0.01f);
+    EXPECT_LT(mixedY, std::max(roarY, walkY) - 0.01f);
 }
 
 } // namespace

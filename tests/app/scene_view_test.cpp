@@ -17,8 +17,11 @@
 #include "platform/render/SkinnedMesh.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tg::test {
 namespace {
@@ -41,15 +44,32 @@ protected:
         m->kind = kind;
         return m;
     }
-    /// An animal as the scenes build one: clips on the root, the model on a child.
+    /// An animal as the scenes build one: clips on the root, the model on a child drawn on the
+    /// skeleton beside it (Armature / Hips / Neck / Head), whose neck the clip "Bow" bends
+    /// down. Jaw and legs have no bones.
     ClipAnimation* animal(const std::string& kind, SkinnedMesh** skin = nullptr) {
         SceneObject* root = engine.createObject(kind + "Root");
         ClipAnimation* clips = root->add<ClipAnimation>();
-        clips->clips = {{"Idle", 2.f, true}, {"Walk", 1.f, true}, {"Run", 0.5f, true}, {"death", 1.2f, false}};
+        clips->clips = {readClip(nlohmann::json::parse(R"({"name": "Bow", "length": 1, "loop": false,
+            "tracks": [{"path": "Armature/Hips/Neck", "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]]}]})"))};
         clips->playOnStart = false;
         Model* m = model(kind, root);
         SkinnedMesh* s = m->object().add<SkinnedMesh>();
         s->material = kind + "_normal";
+        const AnimalModel& am = AnimalModel::of(AnimalKind::Deer);
+        std::array<Mat4, AnimalModel::kMaxParts> rest{};
+        am.restPose(rest);
+        SceneObject* armature = engine.createObject("Armature", root);
+        SceneObject* parent = armature;
+        Vec3 at(0);
+        for (const char* part : {"body", "neck", "head"}) {
+            const int i = am.partIndex(part);
+            SceneObject* bone = engine.createObject(am.parts()[std::size_t(i)].bone, parent);
+            bone->setLocalPosition(Vec3(rest[std::size_t(i)][3]) - at);
+            at = Vec3(rest[std::size_t(i)][3]);
+            parent = bone;
+        }
+        s->rootBone = Ref<SceneObject>(armature);
         if (skin) *skin = s;
         return clips;
     }
@@ -89,45 +109,41 @@ TEST_F(SceneViewTest, TheMainCamerasPoseAndFieldOfViewMakeTheView) {
     EXPECT_EQ(view.eye, Vec3(10, 5, 0));
 }
 
-TEST_F(SceneViewTest, AnimalsArePosedFromTheirClips) {
+TEST_F(SceneViewTest, AnimalsAreDrawnOnTheBonesOfTheirSkeletons) {
     addCamera({0, 2, -10});
     ClipAnimation* clips = animal("deer");
+    clips->object().setPosition(Vec3(3, 0, 4));
     frames(1);
     const AnimalModel& deer = AnimalModel::of(AnimalKind::Deer);
-    auto posed = [&](AnimalModel::Motion motion, float t) {
-        std::array<Mat4, AnimalModel::kMaxParts> p{};
-        deer.pose(motion, t, p);
-        return p;
+    const int body = deer.partIndex("body"), head = deer.partIndex("head"), jaw = deer.partIndex("jaw");
+    auto drawn = [&](const ModelDraw& d, int part) { return d.world * view.poses[std::size_t(d.pose + part)]; };
+    auto near = [](const Mat4& a, const Mat4& b) {
+        float most = 0.f;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) most = std::max(most, std::fabs(a[c][r] - b[c][r]));
+        return most < 1e-4f;
     };
-    auto partOf = [&](const ModelDraw& d, int part) { return view.poses[std::size_t(d.pose + part)]; };
-    const int head = deer.partIndex("head");
+    SceneObject* headBone = clips->object().find("Armature/Hips/Neck/Head");
+    ASSERT_NE(headBone, nullptr);
 
-    clips->play("Walk");
-    for (int i = 0; i < 21; ++i) frames(1);
+    clips->play("Bow");
+    frames(30);  // half way: the neck bent 45 degrees down
     const ModelDraw* d = find("deer");
-    ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(d->animal);
-    const float walked = clips->states()[1].time;
-    EXPECT_EQ(partOf(*d, head), posed(AnimalModel::Motion::Walk, walked)[std::size_t(head)]);
+    ASSERT_TRUE(d && d->animal);
+    EXPECT_TRUE(near(drawn(*d, head), headBone->worldMatrix())) << "the head is drawn where its bone is";
+    EXPECT_TRUE(near(drawn(*d, body), clips->object().find("Armature/Hips")->worldMatrix()));
+    // The jaw has no bone of its own: it rides on the head at its joint.
+    EXPECT_TRUE(near(drawn(*d, jaw), headBone->worldMatrix() * glm::translate(Mat4(1.f), deer.parts()[std::size_t(jaw)].pivot)));
+    const float bowedY = drawn(*d, head)[3].y;
 
-    // Half way through a cross-fade both clips share the pose.
-    clips->crossFade("Run", 0.5f);
-    for (int i = 0; i < 15; ++i) frames(1);
-    const auto layers = poseLayers(*clips);
-    ASSERT_EQ(layers.size(), 2u);
-    EXPECT_NEAR(layers[0].weight + layers[1].weight, 1.f, 0.05f);
-    d = find("deer");
-    EXPECT_NE(partOf(*d, head), posed(AnimalModel::Motion::Walk, layers[0].time)[std::size_t(head)]);
-    EXPECT_NE(partOf(*d, head), posed(AnimalModel::Motion::Run, layers[1].time)[std::size_t(head)]);
+    std::array<Mat4, AnimalModel::kMaxParts> rest{};
+    deer.restPose(rest);
+    EXPECT_LT(bowedY, rest[std::size_t(head)][3].y - 0.2f) << "the head went down with the neck";
 
-    // A death clip that has run out holds the body on the ground: nothing plays any more.
-    clips->play("death");
-    for (int i = 0; i < 120; ++i) frames(1);
-    EXPECT_FALSE(clips->isPlaying());
+    // A model without a skeleton stands at rest.
+    d->source->get<SkinnedMesh>()->rootBone.reset();
     d = find("deer");
-    const auto lying = posed(AnimalModel::Motion::Death, 1.2f);
-    EXPECT_EQ(partOf(*d, 0), lying[0]);
-    EXPECT_LT(partOf(*d, 0)[3].y, posed(AnimalModel::Motion::Idle, 0.f)[0][3].y * 0.7f);
+    for (std::size_t i = 0; i < deer.parts().size(); ++i) EXPECT_TRUE(near(view.poses[std::size_t(d->pose) + i], rest[i])) << i;
 }
 
 TEST_F(SceneViewTest, InfraredSkinsAndMarkersGlowWarm) {
@@ -153,34 +169,20 @@ TEST_F(SceneViewTest, InfraredSkinsAndMarkersGlowWarm) {
     EXPECT_EQ(view.infrared, nullptr);
 }
 
-TEST_F(SceneViewTest, MarkersInsideAnAnimalMoveWithThePartTheirBoneBelongsTo) {
+TEST_F(SceneViewTest, MarkersInsideAnAnimalAreDrawnWhereTheirBonesTookThem) {
     addCamera({0, 2, -10});
     ClipAnimation* clips = animal("deer");
-    SceneObject* root = &clips->object();
-    // The scene's skeleton stands at rest: Armature/Neck/Head/Skull/BrainMarker.
-    SceneObject* bone = engine.createObject("Armature", root);
-    for (const char* name : {"Neck", "Head", "Skull"}) bone = engine.createObject(name, bone);
-    Model* brain = model("box", bone, {0, 1.45f, 0.8f});
-    brain->object().setName("BrainMarker");
+    SceneObject* headBone = clips->object().find("Armature/Hips/Neck/Head");
+    Model* brain = model("box", headBone, {0, 0.02f, 0.05f});
     brain->object().add(*Registry::find("DeerHeart"));
     frames(1);
-    const AnimalModel& deer = AnimalModel::of(AnimalKind::Deer);
-    const int head = deer.partIndex("head");
-    auto markerInHead = [&](Vec3& world) {
-        collectWorld(engine, 1.f, view);
-        const ModelDraw *a = nullptr, *m = nullptr;
-        for (const ModelDraw& d : view.models) (d.animal ? a : m) = &d;
-        world = Vec3(m->world[3]);
-        return Vec3(glm::inverse(a->world * view.poses[std::size_t(a->pose + head)]) * m->world[3]);
-    };
-    clips->play("Idle");
-    frames(1);
-    Vec3 standing, grazing;
-    const Vec3 atRest = markerInHead(standing);
-    for (int i = 0; i < 150; ++i) frames(1);  // two and a half seconds in: the head is down in the grass
-    const Vec3 inGrass = markerInHead(grazing);
-    EXPECT_LT(grazing.y, standing.y - 0.3f);  // it went down with the head
-    EXPECT_NEAR(glm::length(inGrass - atRest), 0.f, 1e-3f);  // and stayed where it is in the head
+    const Vec3 standing = Vec3(find("box")->world[3]);
+    clips->play("Bow");
+    frames(70);  // the neck bent right down
+    const ModelDraw* m = find("box");
+    ASSERT_TRUE(m && m->seenThrough);
+    EXPECT_LT(m->world[3].y, standing.y - 0.3f) << "it went down with the head";
+    EXPECT_NEAR(glm::length(Vec3(m->world[3]) - brain->object().position()), 0.f, 1e-5f) << "drawn where it is";
 }
 
 TEST_F(SceneViewTest, TheRifleInHandTheCrosshairAndTheScopeFollowTheGun) {

@@ -1,75 +1,35 @@
 """Templates: the animals, the protected deer, the hostile shooter, their dead bodies, the bullets
-and the hit effects.
+and the hit effects; and the clip files their skeletons play (scenes/clips/).
 
 Animal trees. Child 0 of every animal is its skin (the model and the skinned mesh whose
-material the infrared view changes); child 1 is its skeleton, a chain of empty joints that
-leads to the heart and the brain, where the infrared markers sit. Two skeleton shapes exist:
+material the infrared view changes, drawn on the skeleton); child 1 is its skeleton
+(skeletons.py has the bones): the clips move its bones, and the hit zones (trigger boxes on the
+head, neck, heart and body, each naming the animal's damage manager and a dead-body index) and
+the heart and brain markers of the infrared view hang from the bones they belong to, so they
+follow the pose that is drawn. Two skeleton shapes exist:
 
   tree A (deer, bears, wolves)  heart at 1/0/0/2/0, brain at 1/0/0/2/1/1/0/1
   tree B (lions)                heart at 1/0/0,     brain at 1/0/1/2/0/0/1/0/0/1
 
-Child 2 holds the hit zones (trigger boxes on the head, neck, heart and body); each zone names
-the animal's damage manager and a dead-body index. The root carries the character mover on
-layer 2, which bullets and sight lines look through, so shots land on the zones alone.
+The root carries the character mover on layer 2, which bullets and sight lines look through,
+so shots land on the zones alone. Dead bodies carry the same skeleton (without zones and
+markers) and play its death clip.
 """
 
 from common import obj, comp
 from weapons import WEAPONS
+import clips
+import skeletons
+from skeletons import HEAD, BODY
 
 ANIMAL_LAYER = 2     # the mover capsules: bullets and sight lines pass through
-ZONE_LAYER = 8       # hit zones
 EFFECT_LAYER = 2
 
-# Body measures of the models (feet on the ground, facing +Z, metres), where the zones and
-# joints go: body centre, body size, heart, neck centre and size, head centre and size.
-SHAPES = {
-    "deer": dict(body=(0, 0.9, -0.05), body_size=(0.4, 0.5, 1.15), heart=(0, 0.82, 0.36),
-                 neck=(0, 1.24, 0.62), neck_size=(0.17, 0.46, 0.2), head=(0, 1.48, 0.84),
-                 head_size=(0.2, 0.22, 0.32), mover=(0.42, 1.5, 0.75)),
-    "lion": dict(body=(0, 0.8, 0), body_size=(0.48, 0.6, 1.55), heart=(0, 0.72, 0.45),
-                 neck=(0, 1.02, 0.78), neck_size=(0.3, 0.36, 0.26), head=(0, 1.12, 1.0),
-                 head_size=(0.34, 0.34, 0.36), mover=(0.5, 1.3, 0.65)),
-    "bear": dict(body=(0, 0.74, 0), body_size=(0.72, 0.8, 1.55), heart=(0, 0.7, 0.45),
-                 neck=(0, 0.95, 0.78), neck_size=(0.36, 0.36, 0.26), head=(0, 1.0, 0.99),
-                 head_size=(0.36, 0.34, 0.36), mover=(0.6, 1.4, 0.7)),
-    "wolf": dict(body=(0, 0.67, 0), body_size=(0.32, 0.4, 1.05), heart=(0, 0.6, 0.3),
-                 neck=(0, 0.84, 0.56), neck_size=(0.18, 0.26, 0.2), head=(0, 0.92, 0.75),
-                 head_size=(0.2, 0.2, 0.3), mover=(0.35, 1.0, 0.5)),
-}
+# The character movers: radius, height, centre height.
+MOVERS = {"deer": (0.42, 1.5, 0.75), "lion": (0.5, 1.3, 0.65), "bear": (0.6, 1.4, 0.7), "wolf": (0.35, 1.0, 0.5)}
 
-# Dead-body indices: 0 a body shot, 1 a heart or neck shot, 2 a head shot (scored five times).
-BODY, VITAL, HEAD = 0, 1, 2
-
-# How much of the bullet's damage each zone passes on.
-ZONE_MULT = {"head": 4.0, "heart": 3.0, "neck": 2.0, "body": 1.0}
-
-# Clips every animal model carries; lengths in seconds at speed 1.
-QUAD_CLIPS = [
-    dict(name="Idle", length=2.0, loop=True),
-    dict(name="Graze", length=3.0, loop=True),
-    dict(name="Walk", length=1.0, loop=True),
-    dict(name="Run", length=0.5, loop=True),
-    dict(name="roar", length=1.4, loop=False),
-    dict(name="Attack1", length=0.8, loop=False),
-    dict(name="Attack2", length=0.9, loop=False),
-    dict(name="Attack3", length=1.0, loop=False),
-    dict(name="PreyAttack", length=1.0, loop=False),
-    dict(name="death", length=1.2, loop=False),
-]
-DEER_CLIPS = [
-    dict(name="Idle", length=2.0, loop=True),
-    dict(name="Graze", length=3.0, loop=True),
-    dict(name="Walk", length=1.0, loop=True),
-    dict(name="Run", length=0.5, loop=True),
-    dict(name="death", length=1.2, loop=False),
-]
-PERSON_CLIPS = [
-    dict(name="Idle", length=2.0, loop=True),
-    dict(name="Run", length=0.6, loop=True),
-    dict(name="Aim", length=1.0, loop=True),
-    dict(name="Shoot", length=0.4, loop=False),
-    dict(name="death", length=1.2, loop=False),
-]
+# The clip file of each kind of skeleton.
+CLIP_FILES = {"deer": "Deer", "lion": "Lion", "bear": "Bear", "wolf": "Wolf", "shooter": "Shooter"}
 
 COLORS = {
     "deer": (0.55, 0.37, 0.2, 1), "lion": (0.78, 0.6, 0.34, 1), "bear": (0.32, 0.21, 0.13, 1),
@@ -77,96 +37,18 @@ COLORS = {
 }
 
 
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+def skeleton(kind, root=None, zone_class="Hit_Body_Beer", markers=True):
+    if kind == "shooter":
+        return skeletons.person(root)
+    return skeletons.quadruped(kind, root, zone_class, markers)
 
 
-def marker(name, color):
-    """A heart or brain marker: a small glowing ball, hidden until infrared goes on."""
-    return obj(name, [comp("Model", kind="box", color=list(color), size=[0.09, 0.09, 0.09]),
-                      comp("DeerHeart")], active=False)
-
-
-def heart_marker():
-    return marker("HeartMarker", (1, 0.15, 0.1, 1))
-
-
-def brain_marker():
-    return marker("BrainMarker", (1, 0.9, 0.2, 1))
-
-
-def skeleton_a(s):
-    """Tree A: Armature / Hips / Spine / [Tail, Belly, Chest / [Heart, Neck / [Throat, Head / Skull / [Jaw, Brain]]]]."""
-    hips = (0, s["body"][1], s["body"][2] - 0.35)
-    spine = (0, s["body"][1], s["body"][2])
-    chest = (0, s["body"][1], s["heart"][2] - 0.06)
-    neck = (0, s["neck"][1] - 0.22, s["neck"][2] - 0.14)
-    head = (0, s["head"][1], s["head"][2] - 0.07)
-    skull = (0, s["head"][1], s["head"][2])
-    brain = (0, s["head"][1] + 0.03, s["head"][2] - 0.03)
-    skull_node = obj("Skull", None, [obj("Jaw", pos=(0, -0.07, 0.06)), brain_marker_at(sub(brain, skull))],
-                     pos=sub(skull, head))
-    head_node = obj("Head", None, [skull_node], pos=sub(head, neck))
-    neck_node = obj("Neck", None, [obj("Throat", pos=(0, 0.1, 0.05)), head_node], pos=sub(neck, chest))
-    chest_node = obj("Chest", None, [heart_marker_at(sub(s["heart"], chest)), neck_node], pos=sub(chest, spine))
-    spine_node = obj("Spine", None, [obj("Tail", pos=(0, 0.05, -0.6)), obj("Belly", pos=(0, -0.15, 0)), chest_node],
-                     pos=sub(spine, hips))
-    hips_node = obj("Hips", None, [spine_node], pos=hips)
-    return obj("Armature", None, [hips_node])
-
-
-def skeleton_b(s):
-    """Tree B: Armature / Hips / [Heart, Spine / [Belly, Ribs, Chest / Neck / Head / [Jaw, Skull / Crown / BrainCase / [Stem, Brain]]]]."""
-    hips = (0, s["body"][1], s["body"][2] - 0.4)
-    spine = (0, s["body"][1], s["body"][2])
-    chest = (0, s["body"][1], s["body"][2] + 0.4)
-    neck = (0, s["neck"][1] - 0.1, s["neck"][2] - 0.14)
-    head = (0, s["head"][1], s["head"][2] - 0.07)
-    skull = (0, s["head"][1], s["head"][2])
-    crown = (0, s["head"][1] + 0.05, s["head"][2] - 0.03)
-    case = brain_case = crown
-    brain = crown
-    case_node = obj("BrainCase", None, [obj("Stem", pos=(0, -0.05, -0.04)), brain_marker_at(sub(brain, brain_case))],
-                    pos=sub(case, crown))
-    crown_node = obj("Crown", None, [case_node], pos=sub(crown, skull))
-    skull_node = obj("Skull", None, [crown_node], pos=sub(skull, head))
-    head_node = obj("Head", None, [obj("Jaw", pos=(0, -0.09, 0.05)), skull_node], pos=sub(head, neck))
-    neck_node = obj("Neck", None, [head_node], pos=sub(neck, chest))
-    chest_node = obj("Chest", None, [neck_node], pos=sub(chest, spine))
-    spine_node = obj("Spine", None, [obj("Belly", pos=(0, -0.15, 0)), obj("Ribs", pos=(0, 0, 0.2)), chest_node],
-                     pos=sub(spine, hips))
-    hips_node = obj("Hips", None, [heart_marker_at(sub(s["heart"], hips)), spine_node], pos=hips)
-    return obj("Armature", None, [hips_node])
-
-
-def heart_marker_at(p):
-    m = heart_marker()
-    m["position"] = [round(v, 4) for v in p]
-    return m
-
-
-def brain_marker_at(p):
-    m = brain_marker()
-    m["position"] = [round(v, 4) for v in p]
-    return m
-
-
-def zone(name, center, size, root, suffix, mult, cls="Hit_Body_Beer", hit="BloodHit"):
-    return obj(name, [
-        comp("BoxCollider", isTrigger=True, size=list(size)),
-        comp(cls, Suffix=suffix, DamageMult=mult, damageManage=root, RootObject=root,
-             ParticleHit=hit, Sounds=["impact_flesh"]),
-    ], layer=ZONE_LAYER, pos=center)
-
-
-def zones(kind, root, cls="Hit_Body_Beer"):
-    s = SHAPES[kind]
-    return obj("Zones", None, [
-        zone("HeadZone", s["head"], s["head_size"], root, HEAD, ZONE_MULT["head"], cls),
-        zone("NeckZone", s["neck"], s["neck_size"], root, VITAL, ZONE_MULT["neck"], cls),
-        zone("HeartZone", s["heart"], (s["body_size"][0] * 0.8, 0.3, 0.3), root, VITAL, ZONE_MULT["heart"], cls),
-        zone("BodyZone", s["body"], s["body_size"], root, BODY, ZONE_MULT["body"], cls),
-    ])
+def clip_files():
+    """Every kind's clips, by file name."""
+    out = {}
+    for kind, name in CLIP_FILES.items():
+        out[name] = clips.kind_clips("person" if kind == "shooter" else kind, skeleton(kind))
+    return out
 
 
 def ground_probe(centre):
@@ -177,19 +59,18 @@ def ground_probe(centre):
 
 
 def mover(kind):
-    r, h, c = SHAPES[kind]["mover"]
+    r, h, c = MOVERS[kind]
     return comp("CharacterMover", radius=r, height=h, center=[0, c, 0], slopeLimit=50, stepOffset=0.4)
 
 
-def skin(kind, material=None, color=None):
-    comps = [comp("Model", kind=kind, color=list(color or COLORS[kind]), size=[1, 1, 1])]
-    if material is not None:
-        comps.append(comp("SkinnedMesh", material=material))
-    return obj("Skin", comps)
+def skin(kind, root, material=None, color=None):
+    """The model, drawn on the skeleton beside it."""
+    return obj("Skin", [comp("Model", kind=kind, color=list(color or COLORS[kind]), size=[1, 1, 1]),
+                        comp("SkinnedMesh", material=material, rootBone=root + "/Armature")])
 
 
-def clip_animation(clips, default="Idle"):
-    return comp("ClipAnimation", clips=clips, defaultClip=default)
+def clip_animation(kind, default="Idle"):
+    return comp("ClipAnimation", clips=CLIP_FILES[kind], defaultClip=default)
 
 
 # ---- what the animals sound like ----------------------------------------------------------------
@@ -225,14 +106,14 @@ def deer_template():
     return obj("Deer", [
         mover("deer"),
         comp("DeerMovement", moveSpeed=1.2, runSpeed=5.0, minDist=2.5, RunPose="Run", IdlePose1="Graze",
-             IdlePose2="Idle", walkPose="Walk", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
+             IdlePose2="Idle", walkPose="Walk", DistanceToGround=ground_probe(MOVERS["deer"][2])),
         comp("DamageManager", hp=100, Score=10, deadbody=dead_bodies("DeerDead")),
-        clip_animation(DEER_CLIPS),
+        clip_animation("deer"),
         comp("AudioSource", clip="deer", referenceDistance=4, maxDistance=350),
         voice(["deer", "rustle", "rustle", "snort"], (5, 16)),
         feet(["hoof"], 0.8, 2.4, 5.0),
         comp("MiniMapMarker", icon="deer", color=[0.9, 0.7, 0.3, 1]),
-    ], [skin("deer", "deer_normal"), skeleton_a(SHAPES["deer"]), zones("deer", root)],
+    ], [skin("deer", root, "deer_normal"), skeleton("deer", root)],
         tag="Target", layer=ANIMAL_LAYER)
 
 
@@ -242,24 +123,23 @@ def prey_deer_template():
     return obj("PreyDeer", [
         mover("deer"),
         comp("DeerMovement", moveSpeed=0, runSpeed=0, minDist=2.5, RunPose="Run", IdlePose1="Idle",
-             IdlePose2="Idle", walkPose="Graze", DistanceToGround=ground_probe(SHAPES["deer"]["mover"][2])),
+             IdlePose2="Idle", walkPose="Graze", DistanceToGround=ground_probe(MOVERS["deer"][2])),
         comp("DamageManager", hp=100, Score=0, deadbody=["DeerDead"]),
-        clip_animation(DEER_CLIPS, "Graze"),
+        clip_animation("deer", "Graze"),
         comp("AudioSource", clip="death", referenceDistance=4, maxDistance=350),
         voice(["deer", "rustle"], (6, 18)),
-    ], [skin("deer", None, (0.72, 0.5, 0.3, 1)), skeleton_a(SHAPES["deer"]),
-        zones("deer", root, cls="Hit_Body_Deer")],
+    ], [skin("deer", root, None, (0.72, 0.5, 0.3, 1)), skeleton("deer", root, zone_class="Hit_Body_Deer")],
         tag="prey", layer=ANIMAL_LAYER)
 
 
-def predator(name, kind, cls, sounds_field, tree, fields, extra_children=None, extra_comps=None):
+def predator(name, kind, cls, sounds_field, fields, extra_children=None, extra_comps=None):
     root = "/" + name
     sounds, calls, every, steps, gait = PREDATOR_SOUNDS[kind]
     comps = [
         mover(kind),
         comp(cls, **fields, **{sounds_field: sounds}),
         comp("DamageManager", hp=fields.pop("_hp", 150), Score=20, deadbody=dead_bodies(name + "Dead")),
-        clip_animation(QUAD_CLIPS),
+        clip_animation(kind),
         comp("AudioSource", clip="growl", referenceDistance=8, maxDistance=450),
         voice(calls, every),
         feet(steps, *gait),
@@ -267,7 +147,7 @@ def predator(name, kind, cls, sounds_field, tree, fields, extra_children=None, e
     ]
     if extra_comps:
         comps += extra_comps
-    kids = [skin(kind, kind + "_normal"), tree(SHAPES[kind]), zones(kind, root)]
+    kids = [skin(kind, root, kind + "_normal"), skeleton(kind, root)]
     if extra_children:
         kids += extra_children
     return obj(name, comps, kids, tag="Target", layer=ANIMAL_LAYER)
@@ -282,18 +162,17 @@ def predator_fields(move, run, chase, attack, attack_time, damage, prey_dist=2.6
 
 def lion_template():
     f = predator_fields(1.4, 7.0, 45, 2.6, 1.2, 0.12)
-    f["DistanceToGround"] = ground_probe(SHAPES["lion"]["mover"][2])
-    return predator("Lion", "lion", "LoinMovement", "loinSounds", skeleton_b, f)
+    f["DistanceToGround"] = ground_probe(MOVERS["lion"][2])
+    return predator("Lion", "lion", "LoinMovement", "loinSounds", f)
 
 
 def bear_template():
     f = predator_fields(1.2, 5.5, 40, 2.8, 1.5, 0.16)
-    f["DistanceToGround"] = ground_probe(SHAPES["bear"]["mover"][2])
+    f["DistanceToGround"] = ground_probe(MOVERS["bear"][2])
     f["attackCollider"] = "/Bear/Claws"
     claws = obj("Claws", [comp("SphereCollider", isTrigger=True, radius=0.6)], pos=(0, 0.9, 1.1), active=False,
                 layer=EFFECT_LAYER)
-    t = predator("Bear", "bear", "BearMovement", "loinSounds", skeleton_a, f,
-                 extra_children=[claws])
+    t = predator("Bear", "bear", "BearMovement", "loinSounds", f, extra_children=[claws])
     for c in t["components"]:
         if c["type"] == "DamageManager":
             c["hp"] = 220
@@ -302,9 +181,9 @@ def bear_template():
 
 def wolf_template():
     f = predator_fields(1.8, 7.5, 40, 2.2, 1.0, 0.08)
-    f["DistanceToGround"] = ground_probe(SHAPES["wolf"]["mover"][2])
+    f["DistanceToGround"] = ground_probe(MOVERS["wolf"][2])
     f["attackAnimations"] = ["Attack1", "Attack2"]
-    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", skeleton_a, f)
+    t = predator("Wolf", "wolf", "WolfMovement", "wolfSounds", f)
     for c in t["components"]:
         if c["type"] == "DamageManager":
             c["hp"] = 100
@@ -320,30 +199,28 @@ def shooter_template():
              shootTime=3.0, playerDamage=0.06, muzzlePoint=root + "/Muzzle", muzzleFlash=root + "/Muzzle/Flash",
              DistanceToGround=ground_probe(0.9)),
         comp("DamageManager", hp=100, Score=30, deadbody=dead_bodies("ShooterDead")),
-        clip_animation(PERSON_CLIPS),
+        clip_animation("shooter"),
         comp("AudioSource", clip="shot", referenceDistance=15, maxDistance=900),
         comp("MiniMapMarker", icon="shooter", color=[1, 0.1, 0.1, 1]),
     ], [
-        skin("shooter"),
+        skin("shooter", root),
+        skeleton("shooter", root),
         obj("Muzzle", [comp("MuzzleLookAt")], [
             obj("Flash", [comp("Model", enabled=False, kind="box", color=[1, 0.85, 0.3, 1], size=[0.12, 0.12, 0.2])],
                 pos=(0, 0, 0.15)),
         ], pos=(0.06, 1.42, 0.75)),
-        obj("Zones", None, [
-            zone("HeadZone", (0, 1.68, 0), (0.24, 0.28, 0.26), root, HEAD, 4.0),
-            zone("BodyZone", (0, 1.22, 0), (0.44, 0.66, 0.3), root, BODY, 1.5),
-            zone("LegsZone", (0, 0.5, 0), (0.36, 0.9, 0.22), root, BODY, 1.0),
-        ]),
     ], tag="Target", layer=ANIMAL_LAYER)
 
 
 # ---- dead bodies, bullets, effects -------------------------------------------------------------
 
 def dead_body(name, kind):
-    clips = [dict(name="death", length=1.2, loop=False)]
-    return obj(name, [comp("Model", kind=kind, color=list(COLORS[kind]), size=[1, 1, 1]),
-                      comp("ClipAnimation", clips=clips, defaultClip="death"),
+    root = "/" + name
+    return obj(name, [comp("ClipAnimation", clips=CLIP_FILES[kind], defaultClip="death"),
                       comp("AudioSource", clip="death", playOnAwake=True, referenceDistance=6)], [
+        obj("Skin", [comp("Model", kind=kind, color=list(COLORS[kind]), size=[1, 1, 1]),
+                     comp("SkinnedMesh", rootBone=root + "/Armature")]),
+        skeleton(kind, markers=False),
         obj("Blood", [comp("Model", kind="box", color=[0.45, 0.03, 0.02, 1], size=[0.6, 0.02, 0.6])],
             pos=(0.3, 0.02, 0)),
     ], layer=EFFECT_LAYER)

@@ -12,6 +12,7 @@ What is here:
   splash, MainMenu          the launch screen and the menu with the weapon shop
   2, 3                      the two game scenes, ten missions each
   templates                 animals, dead bodies, hostile shooters, bullets, hit effects
+  clips/                    the clips of the animals' and the shooter's skeletons
 
 and, beside the tests, tests/e2e/gallery/gallery.json: every animal at 10 m and 100 m for the
 end-to-end pictures (it uses the templates above, so the run reads both folders).
@@ -28,10 +29,16 @@ from common import OUT_DEFAULT, write_file
 import menus
 import world
 import animals
+import clips
 import missions
 import gallery
 
 GALLERY_OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e", "gallery"))
+
+
+def clip_file(out, name, data):
+    return clips.write_clip_file(out, name, data, "The clips of the %s skeleton (tools/scenes/clips.py writes this "
+                                                  "file)." % name.lower())
 
 
 def main():
@@ -46,6 +53,8 @@ def main():
     written = []
     for name, data in animals.templates().items():
         written.append(write_file(args.out, name, data))
+    for name, clips in animals.clip_files().items():
+        written.append(clip_file(args.out, name, clips))
     written.append(write_file(args.out, "splash", menus.splash_scene()))
     written.append(write_file(args.out, "MainMenu", menus.main_menu_scene()))
     for scene in ("2", "3"):

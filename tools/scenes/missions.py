@@ -16,7 +16,6 @@ import random
 from common import obj, comp, bind
 import shell
 import world
-from animals import SHAPES
 
 SCENE_OF = {m: ("2" if m in (1, 2, 3, 8, 11, 13, 15, 16, 18, 20) else "3") for m in range(1, 21)}
 

@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Terrain.h"
-#include "platform/anim/ClipAnimation.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/kit/RangeFinder.h"
@@ -15,9 +14,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cctype>
+#include <array>
 #include <cstdio>
-#include <unordered_map>
 
 namespace tg {
 
@@ -28,49 +26,28 @@ constexpr const char* kMarkerClass = "DeerHeart";
 
 bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+/// The bones below `root` that the model's parts follow, by part (nullptr where there is none).
+void findBones(const AnimalModel& model, const SceneObject& o, std::span<const SceneObject*> bones) {
+    const auto& parts = model.parts();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!bones[i] && parts[i].bone == o.name()) bones[i] = &o;
+    for (const auto& c : o.children()) findBones(model, *c, bones);
 }
 
-/// The model part a bone of an animal's skeleton stands for, by its name ("Skull" rides on
-/// the head, "Chest" on the body); -1 for a bone no part moves.
-int partForBone(const AnimalModel& model, const std::string& bone) {
-    const std::string name = lower(bone);
-    if (const int p = model.partIndex(name); p >= 0) return p;
-    struct Alias {
-        const char* bone;
-        const char* part;
-    };
-    static constexpr Alias kAliases[] = {{"skull", "head"}, {"brain", "head"}, {"throat", "neck"},
-                                         {"chest", "body"}, {"spine", "body"}, {"hips", "body"},
-                                         {"belly", "body"}, {"pelvis", "body"}, {"torso", "body"}};
-    for (const Alias& a : kAliases)
-        if (name == a.bone) return model.partIndex(a.part);
-    return -1;
-}
-
-/// Moves the heart and brain markers with the posed model. The skeleton in the scene stands
-/// still at the rest pose while the model bends (a grazing deer lowers its head), so a marker
-/// is carried by the part its bone belongs to: the part's posed transform against its rest.
-void carryMarkers(const std::vector<std::size_t>& markers, const std::vector<const SceneObject*>& markerRoots,
-                  const std::unordered_map<const SceneObject*, std::size_t>& animals, WorldView& w) {
-    for (std::size_t k = 0; k < markers.size(); ++k) {
-        auto it = animals.find(markerRoots[k]);
-        if (it == animals.end()) continue;
-        const ModelDraw& a = w.models[it->second];
-        ModelDraw& m = w.models[markers[k]];
-        const AnimalModel& model = AnimalModel::of(a.animalKind);
-        // The bone nearest the marker that a part stands for.
-        int part = -1;
-        for (const SceneObject* o = m.source; o && o != markerRoots[k] && part < 0; o = o->parent())
-            part = partForBone(model, o->name());
-        if (part < 0) continue;
-        std::array<Mat4, AnimalModel::kMaxParts> rest{};
-        model.pose(AnimalModel::Motion::Idle, 0.f, rest);
-        const Mat4 posed = w.poses[std::size_t(a.pose + part)];
-        const Mat4 carry = a.world * posed * glm::inverse(rest[std::size_t(part)]) * glm::inverse(a.world);
-        m.world = carry * m.world;
+/// Each part's transform relative to the model's own (`world`): its bone's, read from the
+/// scene; a part without a bone stands at its joint on its parent.
+void poseFromBones(const AnimalModel& model, const SceneObject* root, const Mat4& world, std::span<Mat4> out) {
+    const auto& parts = model.parts();
+    std::array<const SceneObject*, AnimalModel::kMaxParts> bones{};
+    if (root) findBones(model, *root, bones);
+    const Mat4 toModel = glm::inverse(world);
+    for (std::size_t i = 0; i < parts.size() && i < bones.size(); ++i) {
+        if (bones[i]) {
+            out[i] = toModel * bones[i]->worldMatrix();
+            continue;
+        }
+        const Mat4 local = glm::translate(Mat4(1.f), parts[i].pivot);
+        out[i] = parts[i].parent < 0 ? local : out[std::size_t(parts[i].parent)] * local;
     }
 }
 
@@ -121,22 +98,6 @@ Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
     return v;
 }
 
-std::vector<AnimalModel::Layer> poseLayers(const ClipAnimation& clips) {
-    std::vector<AnimalModel::Layer> layers;
-    const auto& states = clips.states();
-    for (std::size_t i = 0; i < states.size() && i < clips.clips.size(); ++i)
-        if (states[i].playing && states[i].weight > 0.f)
-            layers.push_back({clips.clips[i].name, states[i].time, states[i].weight});
-    if (!layers.empty()) return layers;
-    // Nothing plays: a clip that ran to its end holds its last frame.
-    for (std::size_t i = 0; i < states.size() && i < clips.clips.size(); ++i) {
-        const AnimClip& c = clips.clips[i];
-        if (!c.loop && c.length > 0.f && states[i].time >= c.length) layers.push_back({c.name, states[i].time, 1.f});
-    }
-    if (layers.size() > 1) layers.erase(layers.begin(), layers.end() - 1);
-    return layers;
-}
-
 void collectWorld(const Engine& engine, float aspect, WorldView& w) {
     w = WorldView{};
     w.aspect = aspect;
@@ -172,9 +133,6 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
     if (const SceneObject* light = engine.findByName("Directional Light"); light && light->activeInTree())
         w.sunDirection = -light->forward();
 
-    std::vector<std::size_t> markers;
-    std::vector<const SceneObject*> markerRoots;
-    std::unordered_map<const SceneObject*, std::size_t> animals;  // clip holder -> its animal's draw
     for (Component* c : engine.liveComponents()) {
         if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<Terrain*>(c)) {
@@ -209,16 +167,10 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             d.world = pose * glm::scale(Mat4(1.f), model->size);
             d.pose = int(w.poses.size());
             w.poses.resize(w.poses.size() + AnimalModel::kMaxParts, Mat4(1.f));
-            const AnimalModel& am = AnimalModel::of(kind);
-            std::span<Mat4> out(w.poses.data() + d.pose, AnimalModel::kMaxParts);
-            if (const ClipAnimation* clips = o.getInParents<ClipAnimation>()) {
-                animals.emplace(&clips->object(), w.models.size());
-                const auto layers = poseLayers(*clips);
-                am.pose(std::span<const AnimalModel::Layer>(layers), out);
-            } else {
-                am.pose(AnimalModel::Motion::Idle, 0.f, out);
-            }
-            if (const SkinnedMesh* skin = o.get<SkinnedMesh>(); skin && contains(skin->material, "infrared")) {
+            const SkinnedMesh* skin = o.get<SkinnedMesh>();
+            poseFromBones(AnimalModel::of(kind), skin ? skin->rootBone.get() : nullptr, d.world,
+                          std::span<Mat4>(w.poses.data() + d.pose, AnimalModel::kMaxParts));
+            if (skin && contains(skin->material, "infrared")) {
                 d.heat = 1.f;
                 d.tint = Vec4(1.15f, 1.05f, 1.f, 1.f);
             }
@@ -230,15 +182,10 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
                 d.heat = 1.f;
                 d.emission = 1.f;
                 d.seenThrough = true;
-                if (const ClipAnimation* clips = o.getInParents<ClipAnimation>()) {
-                    markers.push_back(w.models.size());
-                    markerRoots.push_back(&clips->object());
-                }
             }
         }
         w.models.push_back(std::move(d));
     }
-    carryMarkers(markers, markerRoots, animals, w);
 }
 
 } // namespace tg

@@ -48,7 +48,8 @@ struct ModelDraw {
     bool seenThrough = false;  // a heart or brain marker: shows through its own animal's body
     bool animal = false;
     AnimalKind animalKind = AnimalKind::Deer;
-    int pose = -1;  // first of AnimalModel::kMaxParts part transforms in WorldView::poses
+    int pose = -1;  // first of AnimalModel::kMaxParts part transforms in WorldView::poses, read
+                    // from the bones of the skeleton its skinned mesh is drawn on
 };
 
 struct TerrainDraw {
@@ -110,9 +111,5 @@ float magnificationOf(float eyeFieldOfView, float scopeFieldOfView);
 
 /// Reads this frame's picture from the running scene, for a window of aspect `aspect`.
 void collectWorld(const Engine& engine, float aspect, WorldView& out);
-
-/// The layers of an animal's pose from its clip states: every clip with weight, at its time;
-/// when nothing plays, the clip that ran to its end holds its last frame (a body stays down).
-std::vector<AnimalModel::Layer> poseLayers(const class ClipAnimation& clips);
 
 } // namespace tg

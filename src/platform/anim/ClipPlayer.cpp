@@ -138,7 +138,43 @@ void ClipPlayer::advance(const std::vector<AnimClip>& clips, float dt) {
     }
 }
 
+void ClipPlayer::poseOne(const std::vector<AnimClip>& clips, std::size_t i) {
+    for (Channel& c : channels_) {
+        c.position = c.restPosition;
+        c.rotation = c.restRotation;
+        c.scale = c.restScale;
+    }
+    const AnimClip& clip = clips[i];
+    if (!clip.tracks) return;
+    const float t = clipTime(clip, states_[i]);
+    const std::uint32_t first = firstTrack_[i];
+    for (std::size_t k = 0; k < clip.tracks->size(); ++k) {
+        const std::uint32_t ch = trackChannel_[first + k];
+        if (ch == kNoChannel) continue;
+        const ClipTrack& track = (*clip.tracks)[k];
+        Channel& c = channels_[ch];
+        if (!track.position.empty()) c.position = sampleKeys(track.position, t);
+        if (!track.rotation.empty()) c.rotation = sampleKeys(track.rotation, t);
+        if (!track.scale.empty()) c.scale = sampleKeys(track.scale, t);
+    }
+}
+
 void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
+    // Most of the time one clip plays at full weight: its keys are the pose.
+    std::size_t only = 0, weighted = 0;
+    float total = 0.f;
+    for (std::size_t i = 0; i < states_.size() && i < clips.size(); ++i)
+        if (states_[i].playing) {
+            total += states_[i].weight;
+            if (states_[i].weight > 0.f) {
+                ++weighted;
+                only = i;
+            }
+        }
+    if (weighted == 1 && total >= 1.f) {
+        poseOne(clips, only);
+        return;
+    }
     for (Channel& c : channels_) {
         c.position = Vec3(0);
         c.rotation = Quat(0, 0, 0, 0);
@@ -172,9 +208,6 @@ void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
     }
     // What the playing clips leave over: a playing clip that does not move an object holds it
     // at rest; the share no clip holds yet (a clip fading in on its own) stays where it is.
-    float total = 0.f;
-    for (const ClipState& s : states_)
-        if (s.playing) total += s.weight;
     const float held = std::max(0.f, 1.f - total), scaleBy = total > 1.f ? 1.f / total : 1.f;
     for (Channel& c : channels_) {
         SceneObject* o = c.target.get();

@@ -65,6 +65,7 @@ private:
     void bind(SceneObject& root, const std::vector<AnimClip>& clips);
     void advance(const std::vector<AnimClip>& clips, float dt);
     void mix(const std::vector<AnimClip>& clips);
+    void poseOne(const std::vector<AnimClip>& clips, std::size_t i);
     void write();
     void retire(const std::vector<AnimClip>& clips);
 
