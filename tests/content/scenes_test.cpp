@@ -5,6 +5,7 @@
 #include "animals/Enemy.h"
 #include "app/core/Bot.h"
 #include "app/core/MissionRun.h"
+#include "app/render/SceneView.h"
 #include "menus/MissionScenes.h"
 #include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
@@ -191,6 +192,74 @@ TEST_F(ContentScenes, TheGateOpensForThePlayerWhoStartsAtItAndStopsAfterItsRun) 
     EXPECT_TRUE(anim->enabled());
     seconds(4.f);
     EXPECT_FALSE(anim->enabled());
+}
+
+TEST_F(ContentScenes, TheGateDoorSlidesFor4Point4SecondsStopsWhereItIsAndJumpsBackWhenThePlayerLeaves) {
+    start(19);
+    SceneObject* door = obj("/Fence/Gate/GateDoor");
+    auto* anim = door->get<Animator>();
+    ASSERT_NE(anim, nullptr);
+    const Vec3 shut = door->position();
+    // From the frame the player's arrival sets the animator going to the last frame it moves.
+    int movingFrames = 0, frame = 0, firstMove = -1, lastMove = -1;
+    Vec3 before = door->position();
+    for (; frame < 180; ++frame) {
+        frames(1);
+        const Vec3 now = door->position();
+        if (now != before) {
+            if (firstMove < 0) firstMove = frame;
+            lastMove = frame;
+            ++movingFrames;
+        }
+        before = now;
+    }
+    ASSERT_GE(firstMove, 0) << "the door never moved";
+    EXPECT_NEAR((lastMove - firstMove + 1) * kFrame, 4.4f, 2.5f * kFrame) << "it moves while its animator runs";
+    EXPECT_EQ(movingFrames, lastMove - firstMove + 1) << "every frame of the run";
+    EXPECT_FALSE(anim->enabled());
+    EXPECT_LT(door->position().x, shut.x - 4.f) << "most of the way open, along the fence";
+    EXPECT_NEAR(door->position().y, shut.y, 1e-4f);
+    EXPECT_NEAR(door->position().z, shut.z, 1e-4f);
+
+    // The player walks off: the door is shut again at once; back at the gate, it opens again
+    // from the start.
+    SceneObject& hunter = player()->object();
+    const Vec3 atGate = hunter.position();
+    const Vec3 away(atGate.x + 40.f, 0.f, atGate.z);
+    hunter.setPosition(Vec3(away.x, groundAt(away) + 0.05f, away.z));
+    frames(2);
+    EXPECT_EQ(door->position(), shut);
+    hunter.setPosition(atGate);
+    frames(15);
+    EXPECT_TRUE(anim->enabled());
+    EXPECT_LT(door->position().x, shut.x - 0.05f);
+    EXPECT_GT(door->position().x, shut.x - 1.f) << "from the start of its run";
+}
+
+TEST_F(ContentScenes, SnowFallsRoundThePlayerInTheSnowMissionsOnly) {
+    for (int m : {14, 17, 19, 7, 10}) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        start(m);
+        dismissBriefing();
+        seconds(0.5f);
+        WorldView view;
+        collectWorld(engine, 16.f / 9.f, view);
+        const bool snowMission = m == 14 || m == 17 || m == 19;
+        EXPECT_EQ(view.snowing, snowMission);
+        if (!snowMission) continue;
+        const Vec3 eye = view.eye;
+        bool round = false;
+        for (const ModelDraw& d : view.models) {
+            if (d.recipe.kind != "snow") continue;
+            // The flakes' box rests on its object's origin: it must reach from below the eye to
+            // well above it, and a good way round.
+            const Vec3 base(d.world[3]);
+            round = round || (base.y < eye.y - 1.f && base.y + d.recipe.size.y > eye.y + 10.f &&
+                              std::fabs(base.x - eye.x) < 1.f && std::fabs(base.z - eye.z) < 1.f &&
+                              d.recipe.size.x >= 40.f && d.recipe.size.z >= 40.f);
+        }
+        EXPECT_TRUE(round) << "a snow model falls round the player";
+    }
 }
 
 TEST_F(ContentScenes, AMissionOfTheOtherSceneHasNoContentInThisOne) {

@@ -349,6 +349,35 @@ def scenery_upland(g, clearings, rng):
     return obj("Scenery", None, forest + snowy + rocks)
 
 
+# The gate door slides aside along the fence, just north of the frame: it eases off, then runs
+# on at 1.3 m a second and would be clear of the opening after 6 s; the gate's trigger lets it
+# run for 4.4 s, so it stops most of the way open (and jumps back shut when the player leaves).
+GATE_DOOR_Z = 120.3
+GATE_OPEN_KEYS = [(0.0, 0.0, "smooth"), (1.0, -0.6, None), (6.0, -7.2, None)]
+
+
+def gate_door(gy):
+    """The door: a wall with an animator whose only state plays the clip that slides it open."""
+    keys = [[t, x, gy, GATE_DOOR_Z] + ([blend] if blend else []) for t, x, blend in GATE_OPEN_KEYS]
+    opening = dict(name="Open", length=6.0, loop=False, tracks=[dict(path="", position=keys)])
+    return obj("GateDoor", [
+        comp("BoxCollider", size=[7, 2.2, 0.15], center=[0, 1.1, 0]),
+        comp("SurfaceSound", material="wood"),
+        comp("Animator", enabled=False, controller="gate", clips=[opening],
+             states=[dict(name="Opening", clip="Open")]),
+    ], [obj("Panel", [comp("Model", kind="box", color=[0.45, 0.34, 0.22, 1], size=[7, 2.2, 0.15])],
+            pos=(0, 1.1, 0))], pos=(0, gy, GATE_DOOR_Z))
+
+
+def snowfall():
+    """The snow round the player (missions 14, 17 and 19): the follower keeps the object 15 m
+    above the player, and the flakes hang from it in a box 60 m across reaching from 2 m below
+    the player's feet to 18 m above them, which the renderer lets fall and wraps round."""
+    return obj("Snowfall", [comp("snowFollow")], [
+        obj("Flakes", [comp("Model", kind="snow", color=[0.96, 0.97, 1, 1], size=[60, 20, 60])], pos=(0, -17, 0)),
+    ])
+
+
 def fence_and_gate(g):
     """A fence along z = 120 from x = -480 to 480, with a gate at x = 0."""
     parts = []
@@ -365,10 +394,7 @@ def fence_and_gate(g):
     gate = obj("Gate", None, [
         obj("GateFrame", [comp("Model", kind="gate", color=[0.35, 0.26, 0.18, 1], size=[8, 3, 0.4])],
             pos=(0, gy, 120)),
-        obj("GateDoor", [comp("Model", kind="box", color=[0.45, 0.34, 0.22, 1], size=[7, 2.2, 0.15]),
-                         comp("BoxCollider", size=[7, 2.2, 0.15], center=[0, 1.1, 0]),
-                         comp("SurfaceSound", material="wood"),
-                         comp("Animator", enabled=False, controller="gate")], pos=(0, gy, 120)),
+        gate_door(gy),
         obj("GateTrigger", [comp("BoxCollider", isTrigger=True, size=[16, 6, 26], center=[0, 3, 5]),
                             comp("WallAnimation", wall="/Fence/Gate/GateDoor")], pos=(0, gy, 120), layer=2),
     ])
@@ -398,7 +424,7 @@ def game_scene(scene):
         c = clearings[m]
         kids = jeep_mission(c) if m == 6 else mission_content(m, c)
         if scene == "3" and m in (14, 17, 19):
-            kids.append(obj("Snowfall", [comp("snowFollow")]))
+            kids.append(snowfall())
         level_nodes.append(obj("Mission%d" % m, None, kids, active=False))
         level_paths.append("/Level/Mission%d" % m)
         if m == 6:
