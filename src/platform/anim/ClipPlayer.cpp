@@ -138,25 +138,29 @@ void ClipPlayer::advance(const std::vector<AnimClip>& clips, float dt) {
     }
 }
 
-void ClipPlayer::poseOne(const std::vector<AnimClip>& clips, std::size_t i) {
-    for (Channel& c : channels_) {
-        c.position = c.restPosition;
-        c.rotation = c.restRotation;
-        c.scale = c.restScale;
-    }
+template <class F>
+void ClipPlayer::eachTrack(const std::vector<AnimClip>& clips, std::size_t i, F&& f) {
     const AnimClip& clip = clips[i];
     if (!clip.tracks) return;
     const float t = clipTime(clip, states_[i]);
     const std::uint32_t first = firstTrack_[i];
     for (std::size_t k = 0; k < clip.tracks->size(); ++k) {
         const std::uint32_t ch = trackChannel_[first + k];
-        if (ch == kNoChannel) continue;
-        const ClipTrack& track = (*clip.tracks)[k];
-        Channel& c = channels_[ch];
+        if (ch != kNoChannel) f((*clip.tracks)[k], channels_[ch], t);
+    }
+}
+
+void ClipPlayer::poseOne(const std::vector<AnimClip>& clips, std::size_t i) {
+    for (Channel& c : channels_) {
+        c.position = c.restPosition;
+        c.rotation = c.restRotation;
+        c.scale = c.restScale;
+    }
+    eachTrack(clips, i, [](const ClipTrack& track, Channel& c, float t) {
         if (!track.position.empty()) c.position = sampleKeys(track.position, t);
         if (!track.rotation.empty()) c.rotation = sampleKeys(track.rotation, t);
         if (!track.scale.empty()) c.scale = sampleKeys(track.scale, t);
-    }
+    });
 }
 
 void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
@@ -183,15 +187,9 @@ void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
     }
     for (std::size_t i = 0; i < states_.size() && i < clips.size(); ++i) {
         const ClipState& s = states_[i];
-        if (!s.playing || s.weight <= 0.f || !clips[i].tracks) continue;
-        const AnimClip& clip = clips[i];
-        const float t = clipTime(clip, s), w = s.weight;
-        const std::uint32_t first = firstTrack_[i];
-        for (std::size_t k = 0; k < clip.tracks->size(); ++k) {
-            const std::uint32_t ch = trackChannel_[first + k];
-            if (ch == kNoChannel) continue;
-            const ClipTrack& track = (*clip.tracks)[k];
-            Channel& c = channels_[ch];
+        if (!s.playing || s.weight <= 0.f) continue;
+        const float w = s.weight;
+        eachTrack(clips, i, [w](const ClipTrack& track, Channel& c, float t) {
             if (!track.position.empty()) {
                 c.position += w * sampleKeys(track.position, t);
                 c.positionWeight += w;
@@ -204,7 +202,7 @@ void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
                 c.scale += w * sampleKeys(track.scale, t);
                 c.scaleWeight += w;
             }
-        }
+        });
     }
     // What the playing clips leave over: a playing clip that does not move an object holds it
     // at rest; the share no clip holds yet (a clip fading in on its own) stays where it is.

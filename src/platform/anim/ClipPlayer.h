@@ -66,6 +66,8 @@ private:
     void advance(const std::vector<AnimClip>& clips, float dt);
     void mix(const std::vector<AnimClip>& clips);
     void poseOne(const std::vector<AnimClip>& clips, std::size_t i);
+    /// f(track, channel, time) for every track of clip `i` that moves something.
+    template <class F> void eachTrack(const std::vector<AnimClip>& clips, std::size_t i, F&& f);
     void write();
     void retire(const std::vector<AnimClip>& clips);
 
