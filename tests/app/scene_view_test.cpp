@@ -5,11 +5,14 @@
 
 #include "app/render/ModelMeshes.h"
 #include "app/render/SceneView.h"
+#include "app/render/BodyCooling.h"
+#include "app/render/ThermalLook.h"
 #include "platform/Terrain.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/kit/Gun.h"
 #include "platform/minimap/MiniMapMarker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
@@ -51,7 +54,9 @@ protected:
         SceneObject* root = engine.createObject(kind + "Root");
         ClipAnimation* clips = root->add<ClipAnimation>();
         clips->clips = {readClip(nlohmann::json::parse(R"({"name": "Bow", "length": 1, "loop": false,
-            "tracks": [{"path": "Armature/Hips/Neck", "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]]}]})"))};
+            "tracks": [{"path": "Armature/Hips/Neck", "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]]}]})")),
+                        readClip(nlohmann::json::parse(R"({"name": "death", "length": 1.2, "loop": false,
+            "tracks": [{"path": "Armature/Hips", "rotation": [[0, 0, 0, 0], [1.2, 0, 0, 90]]}]})"))};
         clips->playOnStart = false;
         Model* m = model(kind, root);
         SkinnedMesh* s = m->object().add<SkinnedMesh>();
@@ -146,27 +151,64 @@ TEST_F(SceneViewTest, AnimalsAreDrawnOnTheBonesOfTheirSkeletons) {
     for (std::size_t i = 0; i < deer.parts().size(); ++i) EXPECT_TRUE(near(view.poses[std::size_t(d->pose) + i], rest[i])) << i;
 }
 
-TEST_F(SceneViewTest, InfraredSkinsAndMarkersGlowWarm) {
+TEST_F(SceneViewTest, LivingBodiesAreWarmTheInfraredSkinWarmestMarkersHottestTheWorldCold) {
     addCamera({0, 2, -10});
     SkinnedMesh* skin = nullptr;
     animal("deer", &skin);
     Model* marker = model("box");
     marker->object().add(*Registry::find("DeerHeart"));
-    Model* rock = model("rock");
-    (void)rock;
+    model("rock");
+    model("snow");
     frames(1);
-    EXPECT_FLOAT_EQ(find("deer")->heat, 0.f);
+    const float alive = find("deer")->heat;
+    EXPECT_GT(alive, 0.85f);
     EXPECT_EQ(view.infrared, nullptr);
     skin->material = "deer_infrared";
     eyes->add<ColorCurves>();
-    const ModelDraw* warm = find("deer");
-    EXPECT_FLOAT_EQ(warm->heat, 1.f);
+    EXPECT_GT(find("deer")->heat, alive);
+    EXPECT_FLOAT_EQ(find("deer")->heat, 1.f);
     EXPECT_NE(view.infrared, nullptr);
     EXPECT_FLOAT_EQ(find("box")->heat, 1.f);
-    EXPECT_FLOAT_EQ(find("rock")->heat, 0.f);
+    EXPECT_LT(find("rock")->heat, 0.4f);
+    EXPECT_GT(find("rock")->heat, find("snow")->heat);
     eyes->get<ColorCurves>()->setEnabled(false);
     collectWorld(engine, 1.f, view);
     EXPECT_EQ(view.infrared, nullptr);
+}
+
+TEST_F(SceneViewTest, ADeadBodyCoolsOverAFewSeconds) {
+    addCamera({0, 2, -10});
+    ClipAnimation* clips = animal("deer");
+    frames(1);
+    const float alive = find("deer")->heat;
+    clips->play("death");
+    frames(30);  // half a second dead
+    const float fresh = find("deer")->heat;
+    EXPECT_LT(fresh, alive);
+    EXPECT_GT(fresh, 0.8f * alive);
+    // The clip ends at 1.2 s and stops counting; the picture remembers when the body died.
+    BodyCooling cooling;
+    cooling.apply(view);
+    const float atFirstSight = view.models[0].heat;
+    EXPECT_NEAR(atFirstSight, fresh, 1e-5f);
+    float last = atFirstSight;
+    for (int second = 1; second <= 5; ++second) {
+        frames(60);
+        find("deer");
+        cooling.apply(view);
+        EXPECT_LE(view.models[0].heat, last);
+        last = view.models[0].heat;
+    }
+    EXPECT_FALSE(clips->isPlaying());
+    EXPECT_NEAR(last, ThermalLook::kCold * 0.95f, 1e-3f);
+    EXPECT_EQ(cooling.tracked(), 1u);
+    engine.destroy(&clips->object());
+    frames(1);
+    find("deer");
+    cooling.apply(view);
+    EXPECT_EQ(cooling.tracked(), 0u);  // a body gone from the picture is forgotten
+    EXPECT_NEAR(ThermalLook::bodyHeat(true, ThermalLook::kCoolingSeconds), ThermalLook::kCold, 1e-6f);
+    EXPECT_EQ(ThermalLook::bodyHeat(false, 100.f), ThermalLook::kAlive);
 }
 
 TEST_F(SceneViewTest, MarkersInsideAnAnimalAreDrawnWhereTheirBonesTookThem) {
@@ -228,6 +270,46 @@ TEST_F(SceneViewTest, APanelThatPutsTheCrosshairAwayPutsTheScopesReticleAwayToo)
     Gun::showCrosshair = true;
     collectWorld(engine, 1.f, view);
     EXPECT_TRUE(view.scope);
+}
+
+TEST_F(SceneViewTest, HitEffectsAndBulletsAreReadAsWhatTheyStruckAndWhereTheyFly) {
+    addCamera({0, 1.6f, 0});
+    Model* rock = model("rock", nullptr, {10, 0, 20});
+    rock->size = {3, 2, 2.6f};
+    Model* tree = model("tree", nullptr, {-10, 0, 20});
+    tree->size = {4.8f, 8, 4.8f};
+    struct Case {
+        const char* kind;
+        Vec3 at;
+        Surface expected;
+    };
+    const Case cases[] = {
+        {"blood", {10, 0.7f, 18.8f}, Surface::Flesh},  // blood is blood, even on a rock
+        {"dust", {10, 0.7f, 18.8f}, Surface::Rock},    // on the rock's face
+        {"dust", {-10.3f, 1.5f, 19.6f}, Surface::Wood},  // on the trunk
+        {"dust", {-10, 9.f, 20}, Surface::Earth},      // above the crown's top
+        {"dust", {0, 0, 20}, Surface::Earth},          // the open ground between
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        Model* e = model(c.kind, nullptr, c.at);
+        collectWorld(engine, 1.f, view);
+        ASSERT_EQ(view.effects.size(), 1u);
+        EXPECT_EQ(view.effects[0].surface, c.expected);
+        EXPECT_EQ(view.effects[0].id, e->object().id());
+        for (const ModelDraw& d : view.models) EXPECT_NE(d.recipe.kind, c.kind) << "not drawn as a model";
+        engine.destroy(&e->object());
+        frames(1);
+    }
+    // A bullet is a tracer flying with its body's speed.
+    Model* bullet = model("bullet", nullptr, {0, 1.5f, 5});
+    RigidBody* body = bullet->object().add<RigidBody>();
+    body->useGravity = false;
+    body->setVelocity({0, 0, 800});
+    collectWorld(engine, 1.f, view);
+    ASSERT_EQ(view.tracers.size(), 1u);
+    EXPECT_EQ(view.tracers[0].velocity, Vec3(0, 0, 800));
+    EXPECT_EQ(view.tracers[0].position, Vec3(0, 1.5f, 5));
 }
 
 TEST_F(SceneViewTest, MapMarksAndThePlayerAreRead) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -79,10 +81,12 @@ protected:
         GpuMesh ground(Mesh::heightfield({-500, -500}, 10, 10, 100.f, [](float, float) { return 0.f; }));
         GpuMesh box(Mesh::box(Vec3(1), {0.4f, 0.3f, 0.2f, 1}));
         Texture curves;
+        // A thermal palette as the scenes give one: cold to dark blue, hot to orange-white.
+        auto palette = [](int c, float x) {
+            return c == 0 ? std::pow(x, 1.5f) : c == 1 ? 0.8f * x * x * x : 0.35f + 0.2f * x - 0.3f * x * x;
+        };
         curves.upload(256, 1, Texture::Format::Rgba,
-                      (infrared ? CurveTable::bake([](int c, float x) { return c == 2 ? 0.2f + 0.5f * x : 0.2f * x; })
-                                : CurveTable::identity())
-                          .data());
+                      (infrared ? CurveTable::bake(palette) : CurveTable::identity()).data());
         RenderTarget target;
         EXPECT_TRUE(target.resize(kWidth, kHeight));
 
@@ -132,7 +136,6 @@ protected:
         post.set("uCurves", 1);
         post.set("uAmount", infrared ? 1.f : 0.f);
         post.set("uSaturation", 1.f);
-        post.set("uHeatGlow", 1.f);
         glBindVertexArray(empty);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDeleteVertexArrays(1, &empty);

@@ -21,6 +21,14 @@ protected:
     PlayerController* controller() const { return shooter()->get<PlayerController>(); }
     Camera* eye() const { return obj("/Shooter/Eye")->get<Camera>(); }
     void pressFire() { engine.input().fire = true; }
+    /// The follow preset as the game sets it up: at rest 3 m short, slowed, a second's beat.
+    ActionPreset* impactView() const {
+        ActionPreset* p = follow();
+        p->stopShort = 3.f;
+        p->impactScale = 0.1f;
+        p->holdSeconds = 1.f;
+        return p;
+    }
 };
 
 // ---- the gun ---------------------------------------------------------------------------------
@@ -300,6 +308,67 @@ TEST_F(ShootKit, ShootActionCameraFollowsAShotThatWillHitInSlowMotionUntilTheBul
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
     EXPECT_FALSE(view->enabled());
     EXPECT_EQ(Camera::main(engine), eye());
+}
+
+TEST_F(ShootKit, ShootActionCameraStopsShortOfTheImpactHoldsOnItThenCutsBack) {
+    ActionPreset* p = impactView();
+    frames(1);
+    Camera* view = obj("/ActionCam")->get<Camera>();
+    CountingReceiver* stag = target("Stag", Vec3(0, 1, 80));
+    Brenn_Bullet* b = shoot(Vec3(0, 1, 0));
+    startFrame();
+    ASSERT_TRUE(p->following());
+    const float face = 80.f - 0.25f;  // where the bullet meets the box
+    float nearest = 1e9f;
+    bool slowedForImpact = false;
+    Ref<SceneObject> bullet(&b->object());
+    for (int guard = 0; guard < 4000 && stag->hits == 0; ++guard) {
+        engine.runFrame(1.f / 60.f);
+        nearest = std::min(nearest, face - view->object().position().z);
+        slowedForImpact = slowedForImpact || (p->stopped() && timeScale() == 0.1f);
+    }
+    ASSERT_EQ(stag->hits, 1);
+    EXPECT_GE(nearest, 3.f - 0.01f) << "the view never comes nearer than its stop";
+    EXPECT_LT(nearest, 3.3f) << "but it does come to rest there";
+    EXPECT_TRUE(slowedForImpact);
+    EXPECT_GT(glm::dot(view->object().forward(), Vec3(0, 0, 1)), 0.99f) << "looking at the impact";
+
+    // The bullet has ended; the view stays where it is, slowed, for its beat.
+    ASSERT_TRUE(p->holding());
+    const Vec3 held = view->object().position();
+    frames(50);
+    EXPECT_TRUE(p->following());
+    EXPECT_EQ(Camera::main(engine), view);
+    EXPECT_EQ(view->object().position(), held);
+    EXPECT_FLOAT_EQ(timeScale(), 0.1f);
+    frames(12);
+    EXPECT_FALSE(p->following()) << "one real second";
+    EXPECT_FLOAT_EQ(timeScale(), 1.f);
+    EXPECT_EQ(Camera::main(engine), eye());
+}
+
+TEST_F(ShootKit, ShootActionCameraHoldGivesWayToAStopAndToTheNextShot) {
+    ActionPreset* p = impactView();
+    CountingReceiver* stag = target("Stag", Vec3(0, 1, 40));
+    shoot(Vec3(0, 1, 0));
+    startFrame();
+    for (int guard = 0; guard < 4000 && !p->holding(); ++guard) engine.runFrame(1.f / 60.f);
+    ASSERT_TRUE(p->holding());
+    ASSERT_EQ(stag->hits, 1);
+    // A game over in the middle of the beat: its stopped time stands when the view cuts back.
+    engine.time().timeScale = 0.f;
+    frames(70);
+    EXPECT_FALSE(p->following());
+    EXPECT_FLOAT_EQ(timeScale(), 0.f);
+    engine.time().timeScale = 1.f;
+
+    shoot(Vec3(0, 1, 0));
+    startFrame();
+    for (int guard = 0; guard < 4000 && !p->holding(); ++guard) engine.runFrame(1.f / 60.f);
+    ASSERT_TRUE(p->holding());
+    Brenn_Bullet* next = shoot(Vec3(0, 1, 0));  // the next shot takes the view over at once
+    EXPECT_FALSE(p->holding());
+    EXPECT_EQ(p->bullet(), &next->object());
 }
 
 TEST_F(ShootKit, ShootActionCameraLeavesAMissAlone) {

@@ -221,13 +221,15 @@ def dead_body(name, kind):
         obj("Skin", [comp("Model", kind=kind, color=list(COLORS[kind]), size=[1, 1, 1]),
                      comp("SkinnedMesh", rootBone=root + "/Armature")]),
         skeleton(kind, markers=False),
-        obj("Blood", [comp("Model", kind="box", color=[0.45, 0.03, 0.02, 1], size=[0.6, 0.02, 0.6])],
-            pos=(0.3, 0.02, 0)),
+        obj("Blood", [comp("Model", kind="pool", color=[0.34, 0.02, 0.02, 1], size=[0.9, 1, 0.7])],
+            pos=(0.3, 0.0, 0.1)),
     ], layer=EFFECT_LAYER)
 
 
-def effect(name, color, size):
-    return obj(name, [comp("Model", kind="box", color=list(color), size=list(size))], layer=EFFECT_LAYER)
+def effect(name, kind, color, size):
+    """A hit effect: the renderer sprays it by its kind (blood, or dust that turns to chips on
+    rock and wood), facing back out of what was struck."""
+    return obj(name, [comp("Model", kind=kind, color=list(color), size=list(size))], layer=EFFECT_LAYER)
 
 
 def bullet_template(w):
@@ -237,7 +239,7 @@ def bullet_template(w):
         comp("Brenn_Bullet", ParticleHit="DustHit", Damage=w["damage"], MuzzleVelocity=w["velocity"],
              LifeTime=3, DestroyDuration=1, HitForce=3000, HitCountMax=10, DestroyWhenHit=True,
              RunningRaylength=40, FirstRaylength=20, DetectorLength=2000),
-        comp("Model", kind="box", color=[0.85, 0.7, 0.3, 1], size=[0.02, 0.02, 0.08]),
+        comp("Model", kind="bullet", color=[0.85, 0.7, 0.3, 1], size=[0.02, 0.02, 0.08]),
     ], layer=EFFECT_LAYER)
 
 
@@ -254,8 +256,8 @@ def templates():
         "BearDead": dead_body("BearDead", "bear"),
         "WolfDead": dead_body("WolfDead", "wolf"),
         "ShooterDead": dead_body("ShooterDead", "shooter"),
-        "BloodHit": effect("BloodHit", (0.6, 0.05, 0.03, 1), (0.15, 0.15, 0.15)),
-        "DustHit": effect("DustHit", (0.6, 0.55, 0.45, 1), (0.25, 0.25, 0.25)),
+        "BloodHit": effect("BloodHit", "blood", (0.6, 0.05, 0.03, 1), (0.15, 0.15, 0.15)),
+        "DustHit": effect("DustHit", "dust", (0.6, 0.55, 0.45, 1), (0.25, 0.25, 0.25)),
     }
     for w in WEAPONS:
         t["Bullet%d" % w["number"]] = bullet_template(w)

@@ -13,10 +13,11 @@ GOLD = (0.95, 0.8, 0.35, 1)
 PANEL = (0.06, 0.08, 0.05, 0.88)
 BUTTON = (0.2, 0.34, 0.17, 0.95)
 
-# The infrared look: shadows pushed toward dark blue, the middle kept low, the brightest
-# parts (the animals' warm skin) lifted to white and yellow.
-THERMAL = dict(red=[0.0, 0.04, 0.16, 0.62, 1.0], green=[0.0, 0.06, 0.2, 0.5, 0.96],
-               blue=[0.12, 0.3, 0.36, 0.3, 0.55], saturation=0.55)
+# The infrared look: the renderer writes every surface's warmth and the curves turn it into
+# colour, from the cold sky (near black) through the ground's dark blue-grey and the sun-warmed
+# stone's slate, to a living body's orange limbs and white-yellow head and heart.
+THERMAL = dict(red=[0.02, 0.12, 0.42, 0.95, 1.0], green=[0.03, 0.17, 0.22, 0.5, 0.97],
+               blue=[0.09, 0.32, 0.42, 0.15, 0.72], saturation=0.85)
 
 
 def gm(op, arg=None):
@@ -214,7 +215,7 @@ def vehicle_hud():
 def action_camera():
     return obj("ActionCam", [comp("Camera", enabled=False, fieldOfView=45, depth=0), comp("ActionCamera")], [
         obj("Follow", [comp("ActionPreset", slowMotionScale=0.25, followDistance=1.6, followHeight=0.25,
-                            maxFollowSeconds=3)]),
+                            maxFollowSeconds=3, stopShort=2.5, impactScale=0.12, holdSeconds=1.2)]),
     ], active=False)
 
 

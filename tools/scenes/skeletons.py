@@ -123,18 +123,18 @@ def person_joints():
 
 # ---- markers and zones -----------------------------------------------------------------------
 
-def marker(name, color, at):
+def marker(name, color, at, size):
     """A heart or brain marker: a small glowing ball, hidden until infrared goes on."""
-    return obj(name, [comp("Model", kind="box", color=list(color), size=[0.09, 0.09, 0.09]),
+    return obj(name, [comp("Model", kind="ball", color=list(color), size=[size, size, size]),
                       comp("DeerHeart")], active=False, pos=rounded(at))
 
 
 def heart_marker(at):
-    return marker("HeartMarker", (1, 0.15, 0.1, 1), at)
+    return marker("HeartMarker", (1, 0.15, 0.1, 1), at, 0.14)
 
 
 def brain_marker(at):
-    return marker("BrainMarker", (1, 0.9, 0.2, 1), at)
+    return marker("BrainMarker", (1, 0.9, 0.2, 1), at, 0.11)
 
 
 # Dead-body indices: 0 a body shot, 1 a heart or neck shot, 2 a head shot (scored five times).

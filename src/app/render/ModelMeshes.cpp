@@ -150,6 +150,32 @@ Mesh snow(const Vec3& size, const Vec4& color) {
     return m;
 }
 
+/// A pool of blood on the ground under a dead body: a flat blot a unit across with a ragged
+/// rim and a few drops round it, darker where it is deep.
+Mesh pool(const Vec4& color) {
+    Mesh m;
+    auto blot = [&](const Vec2& centre, float radius, int seed) {
+        const auto middle = std::uint32_t(m.vertices.size());
+        m.vertices.push_back({Vec3(centre.x, 0.006f, centre.y), Vec3(0, 1, 0), shade(color, 0.7f)});
+        const int rim = 20;
+        for (int i = 0; i < rim; ++i) {
+            const float a = 2.f * kPi * float(i) / float(rim);
+            const float r = radius * (0.72f + 0.28f * hash01(i, seed, 23));
+            m.vertices.push_back({Vec3(centre.x + std::cos(a) * r, 0.004f, centre.y + std::sin(a) * r), Vec3(0, 1, 0), color});
+        }
+        for (int i = 0; i < rim; ++i) {
+            const std::uint32_t a = middle + 1 + std::uint32_t(i), b = middle + 1 + std::uint32_t((i + 1) % rim);
+            m.indices.insert(m.indices.end(), {middle, b, a});  // counter-clockwise seen from above
+        }
+    };
+    blot(Vec2(0), 0.5f, 1);
+    for (int i = 0; i < 5; ++i) {
+        const float a = 2.f * kPi * hash01(i, 2, 29), d = 0.5f + 0.2f * hash01(i, 3, 29);
+        blot(Vec2(std::cos(a), std::sin(a)) * d, 0.04f + 0.05f * hash01(i, 4, 29), 10 + i);
+    }
+    return m;
+}
+
 /// A star of crossed quads in unit size, seen from every side (muzzle flashes, sparks).
 Mesh burst(const Vec4& color) {
     Mesh m;
@@ -175,6 +201,7 @@ Mesh buildModelMesh(const ModelRecipe& r) {
     if (k == "gate") return gate(r.size, r.color);
     if (k == "snow") return snow(r.size, r.color);
     if (k == "flash" || k == "spark") return burst(r.color);
+    if (k == "pool") return pool(r.color);
     if (k == "sphere" || k == "ball") return Mesh::sphere(0.5f, 12, 8, r.color);
     return Mesh::box(Vec3(1.f), r.color);
 }

@@ -3,6 +3,7 @@
 #include "app/render/CurveTable.h"
 #include "app/render/RifleView.h"
 #include "app/render/Shaders.h"
+#include "app/render/ThermalLook.h"
 #include "app/window/HouseAds.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -45,6 +46,7 @@ bool Renderer::init() {
     if (!world_.build("world", shaders::kWorldVertex, shaders::kWorldFragment)) return false;
     if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyRayFragment)) return false;
     if (!post_.build("post", shaders::kFullscreenVertex, shaders::kPostFragment)) return false;
+    if (!effects_.init()) return false;
     if (!ui_.init()) return false;
     loc_ = {world_.location("uModel"), world_.location("uNormalMatrix"), world_.location("uTint"),
             world_.location("uHeat"), world_.location("uEmission")};
@@ -171,7 +173,7 @@ void Renderer::drawTerrains(const WorldView& v, const Frustum& frustum) {
             if (!frustum.sphereVisible(centre, glm::length(hi - lo) * 0.5f)) continue;
             const float distance = glm::length(glm::max(glm::max(lo - v.eye, v.eye - hi), Vec3(0))) * zoom;
             const std::size_t level = distance < kFullDetailWithin ? 0 : distance < kHalfDetailWithin ? 1 : 2;
-            drawMesh(p.detail[level], at, Vec4(1.f), 0.f, 0.f);
+            drawMesh(p.detail[level], at, Vec4(1.f), ThermalLook::kGround, 0.f);
             ++stats_.groundPieces;
         }
     }
@@ -211,8 +213,10 @@ void Renderer::drawModels(const WorldView& v, const Frustum& frustum, float pixe
                 continue;
             }
             const auto& parts = animalParts(d.animalKind);
+            const auto& names = AnimalModel::of(d.animalKind).parts();
             for (std::size_t i = 0; i < parts.size() && i < std::size_t(AnimalModel::kMaxParts); ++i)
-                drawMesh(parts[i], d.world * v.poses[std::size_t(d.pose) + i], d.tint, d.heat, d.emission);
+                drawMesh(parts[i], d.world * v.poses[std::size_t(d.pose) + i], d.tint,
+                         d.heat * ThermalLook::regionHeat(names[i].name), d.emission);
             ++stats_.modelsDrawn;
             continue;
         }
@@ -276,7 +280,7 @@ void Renderer::drawInHand(const WorldView& v, const Look&) {
             RifleView::pieces(d, since, rifle_);
             for (const RifleView::Piece& p : rifle_)
                 drawMesh(models_.get(p.key, [&] { return upload(RifleView::meshOf(d, p.part)); }), p.world, d.tint,
-                         d.heat, p.emission);
+                         p.heat, p.emission);
             continue;
         }
         const Mat4 world = kicked * d.world;
@@ -315,7 +319,6 @@ void Renderer::postPass(const WorldView& v, int width, int height) {
     post_.set("uCurves", 1);
     post_.set("uAmount", 1.f);
     post_.set("uSaturation", c.saturation);
-    post_.set("uHeatGlow", 1.f);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -329,6 +332,7 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
     stats_ = {};
     now_ = engine.time().unscaledTime;
     collectWorld(engine, float(width) / float(height), view_);
+    cooling_.apply(view_);
     layout_.build(engine, width, height);
     if (view_.shotsFired != shotsSeen_) {
         if (shotsSeen_ >= 0 && view_.shotsFired > shotsSeen_) shotTime_ = now_;
@@ -370,6 +374,9 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         drawSky(view_, look, vp);
         setWorldUniforms(view_, look, vp);
         drawWater(view_, look, vp);
+        hits_.update(view_);
+        effects_.draw(hits_.sprites(), vp, view_.eye, view_.rotation,
+                      look.skyAmbient + look.sunColor * (0.85f * std::max(glm::normalize(view_.sunDirection).y, 0.f)));
         drawInHand(view_, look);
         glFrontFace(GL_CCW);
         glDisable(GL_CULL_FACE);

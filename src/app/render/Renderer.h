@@ -13,7 +13,10 @@
 // Meshes are built once per model kind, variant, colour (and size where it shapes them), and
 // once per terrain grid: nothing is rebuilt from frame to frame.
 
+#include "app/render/BodyCooling.h"
+#include "app/render/EffectsPass.h"
 #include "app/render/GpuMesh.h"
+#include "app/render/HitEffects.h"
 #include "app/render/ModelMeshes.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/RifleView.h"
@@ -106,6 +109,9 @@ private:
         GLint model = -1, normal = -1, tint = -1, heat = -1, emission = -1;
     } loc_;
     std::vector<RifleView::Piece> rifle_;
+    HitEffects hits_;
+    BodyCooling cooling_;
+    EffectsPass effects_;
     RenderTarget target_;
     Texture curves_;
     std::vector<float> curvesBaked_;  // the curve points the texture holds

@@ -18,6 +18,7 @@ public:
         int part = 0;     // a RifleModel part, or kFlash
         Mat4 world{1.f};
         float emission = 0.f;
+        float heat = 0.f;  // through the thermal view: the gloved hands are warm, the steel not
     };
     static constexpr int kFlash = RifleModel::kParts;
     /// How long the flash shows after a shot, seconds.

@@ -1,12 +1,16 @@
 #include "app/render/SceneView.h"
 
+#include "app/render/ThermalLook.h"
+
 #include "platform/Engine.h"
 #include "platform/Terrain.h"
+#include "platform/anim/ClipAnimation.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/kit/RangeFinder.h"
 #include "platform/kit/ShootingKitManager.h"
 #include "platform/minimap/MiniMapMarker.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
 #include "platform/render/Model.h"
@@ -15,6 +19,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace tg {
@@ -23,6 +28,24 @@ namespace {
 
 /// The class name of the heart and brain markers inside the animals: they glow under infrared.
 constexpr const char* kMarkerClass = "DeerHeart";
+
+/// Seconds since the death clip of the animal `o` belongs to began (its clip's own time, which
+/// stops when the clip ends); below 0 while it lives.
+float deadForOf(const SceneObject& o) {
+    const ClipAnimation* clips = o.getInParents<ClipAnimation>();
+    if (!clips) return -1.f;
+    const auto& states = clips->states();
+    float dead = -1.f;
+    for (std::size_t i = 0; i < states.size() && i < clips->clips.size(); ++i) {
+        std::string name = clips->clips[i].name;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const bool death = name.find("death") != std::string::npos || name.find("dead") != std::string::npos ||
+                           name.find("die") != std::string::npos;
+        // A death clip that has begun: playing, or run to its end and holding its last frame.
+        if (death && (states[i].playing || states[i].time > 0.f)) dead = std::max(dead, states[i].time);
+    }
+    return dead;
+}
 
 bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
@@ -52,6 +75,25 @@ void poseFromBones(const AnimalModel& model, const SceneObject* root, const Mat4
 }
 
 } // namespace
+
+Surface surfaceAt(const std::string& kind, const Vec3& at, const std::vector<ModelDraw>& models) {
+    if (kind == "blood") return Surface::Flesh;
+    for (const ModelDraw& m : models) {
+        const Vec3 base(m.world[3]);
+        const Vec3 size = m.recipe.size;
+        if (m.recipe.kind == "rock") {
+            // A rock's stone is about its size across, resting on its base.
+            const Vec3 centre = base + Vec3(0, size.y * 0.35f, 0);
+            if (glm::length((at - centre) / glm::max(size * 0.6f, Vec3(0.05f))) < 1.f) return Surface::Rock;
+        } else if (m.recipe.kind == "tree" || m.recipe.kind == "fence" || m.recipe.kind == "gate") {
+            // Struck below the crown and close to the trunk, or on a post or a rail.
+            const float across = glm::length(Vec2(at.x - base.x, at.z - base.z));
+            const float reach = m.recipe.kind == "tree" ? std::max(0.6f, size.x * 0.12f) : std::max(size.x, size.z) * 0.6f;
+            if (across < reach && at.y > base.y - 0.5f && at.y < base.y + size.y) return Surface::Wood;
+        }
+    }
+    return Surface::Earth;
+}
 
 bool sizeShapesMesh(const std::string& kind) {
     return kind == "gate" || kind == "snow" || kind == "jeep" || kind == "fence" || kind == "flash";
@@ -152,6 +194,16 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         auto* model = dynamic_cast<Model*>(c);
         if (!model) continue;
         const SceneObject& o = model->object();
+        if (model->kind == "blood" || model->kind == "dust") {
+            w.effects.push_back({o.id(), model->kind == "blood" ? Surface::Flesh : Surface::Earth, o.position(), o.rotation()});
+            continue;
+        }
+        if (model->kind == "bullet") {
+            const RigidBody* body = o.get<RigidBody>();
+            const Vec3 v = body && glm::length(body->velocity()) > 1e-3f ? body->velocity() : o.forward();
+            w.tracers.push_back({o.position(), v});
+            continue;
+        }
         ModelDraw d;
         d.source = &o;
         d.recipe = {model->kind, model->variant, model->size, model->color};
@@ -170,14 +222,17 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             const SkinnedMesh* skin = o.get<SkinnedMesh>();
             poseFromBones(AnimalModel::of(kind), skin ? skin->rootBone.get() : nullptr, d.world,
                           std::span<Mat4>(w.poses.data() + d.pose, AnimalModel::kMaxParts));
-            if (skin && contains(skin->material, "infrared")) {
-                d.heat = 1.f;
-                d.tint = Vec4(1.15f, 1.05f, 1.f, 1.f);
-            }
+            // Every living body is warm; the deer's infrared skin shows it at its warmest.
+            const bool infraredSkin = skin && contains(skin->material, "infrared");
+            d.warmth = infraredSkin ? 1.f : 0.95f;
+            d.deadFor = deadForOf(o);
+            d.heat = d.warmth * ThermalLook::bodyHeat(d.deadFor >= 0.f, d.deadFor);
+            if (infraredSkin) d.tint = Vec4(1.15f, 1.05f, 1.f, 1.f);
         } else {
             d.key = meshKey(d.recipe);
             d.world = sizeShapesMesh(model->kind) ? pose : pose * glm::scale(Mat4(1.f), model->size);
             d.emission = emissionOf(model->kind);
+            d.heat = ThermalLook::materialHeat(model->kind);
             if (o.get(kMarkerClass)) {
                 d.heat = 1.f;
                 d.emission = 1.f;
@@ -186,6 +241,8 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         }
         w.models.push_back(std::move(d));
     }
+    for (EffectDraw& e : w.effects)
+        if (e.surface == Surface::Earth) e.surface = surfaceAt("dust", e.position, w.models);
 }
 
 } // namespace tg

@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct ModelDraw {
     Mat4 world{1.f};   // object pose, with the size stretch for stretched kinds
     Vec4 tint{1, 1, 1, 1};
     float heat = 0.f;  // how warm it shows through the infrared look, 0..1
+    float warmth = 1.f;     // an animal's warmth alive, against the warmest body
+    float deadFor = -1.f;   // seconds since its death clip began (its clip's own time); below 0 alive
     float emission = 0.f;
     bool inHand = false;  // carried by the viewer (the rifle): drawn over the world
     bool seenThrough = false;  // a heart or brain marker: shows through its own animal's body
@@ -50,6 +53,24 @@ struct ModelDraw {
     AnimalKind animalKind = AnimalKind::Deer;
     int pose = -1;  // first of AnimalModel::kMaxParts part transforms in WorldView::poses, read
                     // from the bones of the skeleton its skinned mesh is drawn on
+};
+
+/// What a bullet struck, as its hit effect shows it.
+enum class Surface { Flesh, Earth, Rock, Wood };
+
+/// A hit effect where a bullet struck: blood on flesh, dust on earth, chips on rock and wood.
+/// Its object's rotation faces back out of the surface.
+struct EffectDraw {
+    std::uint64_t id = 0;  // the effect object's, so the picture can tell how old it is
+    Surface surface = Surface::Earth;
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+};
+
+/// A bullet in flight, drawn as a glowing slug with its tracer behind it.
+struct TracerDraw {
+    Vec3 position{0, 0, 0};
+    Vec3 velocity{0, 0, 1};
 };
 
 struct TerrainDraw {
@@ -93,6 +114,8 @@ struct WorldView {
     std::vector<TerrainDraw> terrains;
     std::vector<ModelDraw> models;
     std::vector<Mat4> poses;
+    std::vector<EffectDraw> effects;
+    std::vector<TracerDraw> tracers;
 
     bool hasPlayer = false;
     Vec3 playerPosition{0, 0, 0};
@@ -104,6 +127,10 @@ struct WorldView {
 /// +Y up, +Z forward) are a mirror of OpenGL's, so this matrix mirrors too: world triangles
 /// that face the viewer arrive on screen wound clockwise.
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation);
+
+/// What an effect of model kind `kind` at `at` struck: "blood" is flesh; dust turns to chips
+/// where it sits on a rock or a tree trunk of `models`.
+Surface surfaceAt(const std::string& kind, const Vec3& at, const std::vector<ModelDraw>& models);
 
 /// How much larger a scope of `scopeFieldOfView` degrees shows things than an eye of
 /// `eyeFieldOfView` (the ratio of the tangents of their half angles).

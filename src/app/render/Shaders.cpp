@@ -1,5 +1,7 @@
 #include "app/render/Shaders.h"
 
+#include "app/render/ThermalLook.h"
+
 namespace tg::shaders {
 
 const char* const kWorldVertex = R"(
@@ -46,7 +48,8 @@ void main() {
     vec3 lit = mix(base * (ambient + uSunColor * sun), base, uEmission);
     float d = length(vWorld - uCameraPosition) * uFogDensity;
     float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), uHeat * (1.0 - fog));
+    // A vertex's alpha says how warm its part of the body is against the model's warmest.
+    fragColor = vec4(mix(lit, uFogColor, fog), uHeat * vColor.a * (1.0 - fog));
 }
 )";
 
@@ -145,30 +148,18 @@ void main() {
 }
 )";
 
-// Each channel goes through its own curve (a 256 x 1 lookup, channel by channel), then is
-// mixed with its grey level by uSaturation; warm surfaces (alpha) are lifted toward a bright
-// orange-white on top, scaled by uHeatGlow. uAmount 0 leaves the picture untouched.
-const char* const kPostFragment = R"(
+// With the curves on, the thermal picture (ThermalLook's thermal()); uAmount 0 leaves the
+// picture untouched.
+const std::string kPostFragment = std::string(ThermalLook::kGlsl) + R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uCurves;
 uniform float uAmount;
 uniform float uSaturation;
-uniform float uHeatGlow;
 out vec4 fragColor;
 void main() {
     vec4 scene = texture(uScene, vUv);
-    vec3 c = clamp(scene.rgb, 0.0, 1.0);
-    // Sample texel centres: value v sits at (v * 255 + 0.5) / 256.
-    vec3 at = c * (255.0 / 256.0) + 0.5 / 256.0;
-    vec3 curved = vec3(texture(uCurves, vec2(at.r, 0.5)).r,
-                       texture(uCurves, vec2(at.g, 0.5)).g,
-                       texture(uCurves, vec2(at.b, 0.5)).b);
-    curved = mix(vec3(dot(curved, vec3(0.299, 0.587, 0.114))), curved, uSaturation);
-    float light = dot(c, vec3(0.299, 0.587, 0.114));
-    vec3 glow = mix(vec3(1.0, 0.45, 0.1), vec3(1.0, 0.95, 0.75), light) * (0.75 + 0.5 * light);
-    curved = mix(curved, glow, clamp(scene.a * uHeatGlow, 0.0, 1.0));
-    fragColor = vec4(mix(scene.rgb, curved, uAmount), 1.0);
+    fragColor = vec4(mix(clamp(scene.rgb, 0.0, 1.0), thermal(scene, uCurves, uSaturation), uAmount), 1.0);
 }
 )";
 

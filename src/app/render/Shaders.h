@@ -5,6 +5,8 @@
 //   ui      screen-space quads, plain, textured or text coverage
 //   post    the colour-curves pass over the finished picture (the infrared look)
 
+#include <string>
+
 namespace tg::shaders {
 
 extern const char* const kWorldVertex;
@@ -19,6 +21,6 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyRayFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
-extern const char* const kPostFragment;
+extern const std::string kPostFragment;
 
 } // namespace tg::shaders
