@@ -339,6 +339,21 @@ TEST_F(SoundOutputTest, OnlyTheNearestFewOfOneClipAreHeard) {
     EXPECT_EQ(voices(), limit);
 }
 
+TEST_F(SoundOutputTest, OneStrikeThroughSeveralZonesIsOneImpact) {
+    ears();
+    // A bullet through the neck, the heart and the body: three zones a hand apart ask for
+    // the same impact in the same moment; it is heard once. A second animal's is its own.
+    for (float z : {10.f, 10.3f, 10.6f}) source("flesh", false, Vec3(0, 1, z))->playOneShot("flesh");
+    source("flesh", false, Vec3(4, 1, 10))->playOneShot("flesh");
+    frame();
+    EXPECT_EQ(voices(), 2);
+    // The same clip a moment later from the same spot is a new strike.
+    play(0.05f);
+    source("flesh", false, Vec3(0, 1, 10))->playOneShot("flesh");
+    frame();
+    EXPECT_EQ(voices(), 3);
+}
+
 TEST_F(SoundOutputTest, ZoomStepsAndTheInfraredSwitchClick) {
     Gun* gun = engine.createObject("Rifle")->add<Gun>();
     gun->zoomSteps = {55, 28, 14};

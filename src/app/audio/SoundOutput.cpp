@@ -205,6 +205,15 @@ void SoundOutput::playCentred(Mixer& mixer, const std::string& clip, float volum
     if (mixer.play(clips().clip(clip), s)) ++started_;
 }
 
+bool SoundOutput::startedHereAlready(Mixer& mixer, const Playing& p) const {
+    constexpr float kSameSpot = 1.f;  // metres
+    for (const Playing& q : playing_)
+        if (q.voice != 0 && !q.loop && q.clip == p.clip && q.startedAt == mixer.framesMixed() &&
+            glm::length(q.position - p.position) < kSameSpot && mixer.isPlaying(q.voice))
+            return true;
+    return false;
+}
+
 bool SoundOutput::makeRoomFor(Mixer& mixer, const std::string& clip, int limit, float gain) {
     int count = 0;
     Playing* quietest = nullptr;
@@ -262,6 +271,12 @@ void SoundOutput::start(Mixer& mixer, const AudioEvent& e, bool oneShot) {
     }
     const Placement heard = p.spatial ? placeSound(listener_, p.position, p.reference, p.maximum) : Placement{};
     p.heardGain = heard.gain;
+    if (!p.loop && startedHereAlready(mixer, p)) {
+        // One bullet through three hit zones strikes once: the same clip begun at the same
+        // moment from the same spot adds only loudness.
+        if (s && !oneShot) s->markEnded();
+        return;
+    }
     if (!p.loop) {
         // Out of earshot, or one more of a clip already heard enough times from nearer: it is
         // never started, and a source playing it is told it has ended.
@@ -280,6 +295,7 @@ void SoundOutput::start(Mixer& mixer, const AudioEvent& e, bool oneShot) {
     p.voice = mixer.play(clip, start);
     if (p.voice == 0) return;
     ++started_;
+    p.startedAt = mixer.framesMixed();
     if (choice.clip == "sting_complete" || choice.clip == "sting_gameover")
         Log::info("sound: \"" + choice.clip + "\" starts at frame " + std::to_string(mixer.framesMixed()) +
                   " of the output");

@@ -119,6 +119,7 @@ private:
         float reference = kDefaultReferenceDistance, maximum = kDefaultMaxDistance;
         Vec3 position{0.f};
         float heardGain = 1.f;  // the level its place gave it last
+        std::uint64_t startedAt = 0;  // the output frame it began at
     };
     struct PlaceAmbience {
         Ref<AudioSource> source;
@@ -137,6 +138,8 @@ private:
     /// Fades out the quietest voice of `clip` if the clip is at its limit and that voice is
     /// quieter than `gain`; false when the new voice should not be started.
     bool makeRoomFor(Mixer& mixer, const std::string& clip, int limit, float gain);
+    /// Whether `p`'s clip has just been started from about the same place in this same update.
+    bool startedHereAlready(Mixer& mixer, const Playing& p) const;
     void follow(Mixer& mixer, Playing& p);
     void place(Mixer& mixer, Playing& p);
     void stopSourceVoices(Mixer& mixer, const AudioSource* source);
