@@ -16,12 +16,14 @@
 // (valgrind --tool=callgrind) over these times; the README says how.
 
 #include "app/core/Bot.h"
+#include "app/core/FrameStep.h"
 #include "app/core/MissionRun.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Terrain.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/PlayerController.h"
 #include "support/BenchSupport.h"
 #include "targets/Brenn_Bullet.h"
 
@@ -63,9 +65,9 @@ int bulletsInFlight(Engine& engine) {
 }
 
 Gun* activeGun(Engine& engine) {
-    for (Component* c : engine.liveComponents())
-        if (auto* g = dynamic_cast<Gun*>(c); g && g->isActiveAndEnabled()) return g;
-    return nullptr;
+    PlayerController* player = PlayerController::active(engine);
+    Gun* gun = player ? player->object().getInChildren<Gun>() : nullptr;
+    return gun && gun->isActiveAndEnabled() ? gun : nullptr;
 }
 
 // ---- a mission in the hunt -----------------------------------------------------------------
@@ -74,7 +76,8 @@ Gun* activeGun(Engine& engine) {
 /// be, then (once the hunter holds his rifle) two seconds of the bot hunting; then the measured
 /// frames, in which the trigger is also held whenever the rifle is ready, so bullets are in the
 /// air. Every take plays the same frames (fixed seed, fixed frame time), so every take measures
-/// the same two seconds of play.
+/// the same two seconds of play. Frames go through the program's frame step, as they do when
+/// a player plays.
 class MissionTake {
 public:
     static constexpr int kBriefingFrameLimit = 60 * 60;
@@ -83,8 +86,10 @@ public:
 
     bool begin(const char* scene, int mission, std::string& error) {
         bot_.reset();
+        step_.reset();
         engine_.reset();
         engine_ = makeEngine(bench::shippedScenes());
+        step_ = std::make_unique<FrameStep>(*engine_);
         if (!std::filesystem::exists(bench::shippedScenes() / (std::string(scene) + ".json"))) {
             error = std::string("no scene \"") + scene + "\" in " + bench::shippedScenes().string();
             return false;
@@ -113,27 +118,31 @@ public:
 
     /// The input of the next measured frame, set as a player's hands would.
     void prepare() {
-        bot_->beforeFrame(*engine_);
-        if (Gun* gun = activeGun(*engine_); gun && gun->canFire()) engine_->input().fire = true;
+        input_ = Input{};
+        bot_->beforeFrame(*engine_, input_);
+        if (Gun* gun = activeGun(*engine_); gun && gun->canFire()) input_.fire = true;
     }
     int shotsFired() {
         Gun* gun = activeGun(*engine_);
         return gun ? gun->shotsFired : 0;
     }
     void run() {
-        engine_->runFrame(kDt);
+        step_->run(input_, kDt);
         ++done_;
     }
     Engine& engine() { return *engine_; }
 
 private:
     void step() {
-        bot_->beforeFrame(*engine_);
-        engine_->runFrame(kDt);
+        input_ = Input{};
+        bot_->beforeFrame(*engine_, input_);
+        step_->run(input_, kDt);
     }
 
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<FrameStep> step_;
     std::unique_ptr<MissionPlayer> bot_;
+    Input input_;
     int done_ = 0;
 };
 

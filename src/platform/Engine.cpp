@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/Component.h"
+#include "platform/InputActions.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
@@ -479,6 +480,27 @@ void Engine::runRoutines() {
 
 // ---- the frame ----------------------------------------------------------------------------
 
+void Engine::runInput() {
+    shortcutOps_.clear();
+    for (const std::string& key : input_.pressed) {
+        auto it = shortcuts_.find(key);
+        if (it == shortcuts_.end()) continue;
+        switch (it->second.kind) {
+        case Shortcut::Kind::Back: input_.back = true; break;
+        case Shortcut::Kind::Fire: input_.fire = true; break;
+        case Shortcut::Kind::ZoomIn: input_.zoomStep = 1; break;
+        case Shortcut::Kind::ZoomOut: input_.zoomStep = -1; break;
+        case Shortcut::Kind::Operation: shortcutOps_.push_back(&it->second.operation); break;
+        }
+    }
+    if (inputFilter_ && inputFilter_(input_)) shortcutOps_.clear();
+    for (const std::string* op : shortcutOps_) runShortcutOperation(*this, *op);
+    // Swapped out, so an action that adds actions adds them to the next frame's input.
+    actionScratch_.swap(input_.actions);
+    for (const InputAction& a : actionScratch_) runInputAction(*this, a);
+    actionScratch_.clear();
+}
+
 void Engine::runStarts() {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -595,15 +617,7 @@ void Engine::runFrame(float unscaledDeltaTime) {
     ++time_.frameCount;
 
     advanceLoads();
-    {
-        // Swapped out, so an action that adds actions adds them to the next frame's input.
-        std::vector<std::function<void()>> actions;
-        actions.swap(uiActionScratch_);
-        actions.swap(input_.uiActions);
-        for (auto& a : actions) a();
-        actions.clear();
-        uiActionScratch_.swap(actions);
-    }
+    runInput();
     runStarts();
     runAnimation();
     runPhysics();

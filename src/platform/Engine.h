@@ -5,7 +5,8 @@
 // Frame order (runFrame), the one place it is decided:
 //   1. time        advance scaled and unscaled time, count the frame
 //   2. loads       background scene loads make progress
-//   3. input       interface actions of this frame's input (buttons, sliders)
+//   3. input       what keys stand for (shortcuts), then the frame's input actions: buttons
+//                  pressed, sliders moved, the view aimed, the scope set
 //   4. start       before-first-frame hooks of components that have not had their first frame
 //   5. animation   clip animations and animators move their clips on by the scaled frame time
 //                  and pose the objects they move (bones, hit zones and markers on them), so
@@ -111,6 +112,13 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    /// What keys stand for, applied at the input step of every frame: the back key ("escape")
+    /// from the start; the program adds the game's own.
+    Shortcuts& shortcuts() { return shortcuts_; }
+    /// Sees each frame's input once the shortcuts are applied, before anything acts on it. It
+    /// answers true when it took the player's input for itself (an advertisement that covers
+    /// the game); the operations the frame's keys stand for are dropped then.
+    void setInputFilter(std::function<bool(Input&)> filter) { inputFilter_ = std::move(filter); }
     Settings& settings() { return settings_; }
     PhysicsWorld& physics() { return *physics_; }
     const std::vector<OverlayDraw>& overlay() const { return overlay_; }
@@ -171,6 +179,7 @@ private:
         double due;
     };
 
+    void runInput();
     void runStarts();
     void runAnimation();
     void runPhysics();
@@ -211,7 +220,10 @@ private:
     std::vector<TimedCall> timed_;
     std::vector<DueCall> dueScratch_;
     std::string callOp_;
-    std::vector<std::function<void()>> uiActionScratch_;
+    std::vector<InputAction> actionScratch_;
+    std::vector<const std::string*> shortcutOps_;
+    Shortcuts shortcuts_{{"escape", {Shortcut::Kind::Back, {}}}};
+    std::function<bool(Input&)> inputFilter_;
     std::uint64_t timedSeq_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<std::weak_ptr<SceneObject>> destroyQueue_;

@@ -15,6 +15,11 @@ class Engine;
 /// any step is missing. Scenes, the loader and the validator all read paths this way.
 SceneObject* findInRoots(const std::vector<std::shared_ptr<SceneObject>>& roots, const std::string& path);
 
+/// A path that names `object` and no other: "/Root/Child", where a step shared by siblings of
+/// the same name carries its place among them ("Row[1]" is the second "Row"). Input records
+/// name objects this way.
+std::string uniquePath(const SceneObject& object);
+
 class Scene {
 public:
     Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
@@ -25,6 +30,8 @@ public:
 
     /// "/Root/Child" by names, inactive objects included; nullptr if any step is missing.
     SceneObject* findPath(const std::string& path) const;
+    /// The object a uniquePath() names; plain name paths work too. nullptr when none.
+    SceneObject* findUnique(const std::string& path) const;
     /// Every object, depth first in tree order.
     template <class F> void forEach(F&& f) const {
         for (const auto& r : roots_) visit(*r, f);

@@ -1,8 +1,11 @@
-// The house ads on screen: how they end, and how often the default video is ready.
+// The house ads as a player meets them: how they end, how often the default video is ready,
+// and what an open ad takes from the frame's input.
 
 #include "AppScene.h"
 
+#include "app/core/FrameStep.h"
 #include "app/window/HouseAds.h"
+#include "platform/ads/AdPacing.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/ads/VideoAds.h"
 
@@ -13,20 +16,34 @@ namespace {
 
 class HouseAdsTest : public AppScene {
 protected:
-    HouseAds ads;
+    std::optional<FrameStep> step;
     std::optional<AdResult> result;
 
     void SetUp() override {
         AppScene::SetUp();
-        ads.attach(engine);
+        step.emplace(engine);
     }
     VideoAds& video() { return engine.service<VideoAds>(); }
+    AdPacing& pacing() { return engine.service<AdPacing>(); }
     void showRewarded() {
         result.reset();
         video().show(VideoAds::kRewardedPlacement, [this](AdResult r) { result = r; });
     }
-    void run(double seconds, double step = 1.0 / 60.0) {
-        for (double t = 0; t < seconds - 1e-9; t += step) ads.update(engine, step);
+    /// Frames of `dt` with nothing pressed, for `seconds`.
+    void run(double seconds, double dt = 1.0 / 60.0) {
+        for (double t = 0; t < seconds - 1e-9; t += dt) step->run(Input{}, float(dt));
+    }
+    void runWith(const Input& in) { step->run(in, 1.f / 60.f); }
+    static Input withKey(const char* key) {
+        Input in;
+        in.pressed.insert(key);
+        return in;
+    }
+    static Input tapAt(Vec2 p) {
+        Input in;
+        in.touches.push_back({0, p, Touch::Phase::Began});
+        HouseAds::pointerToAd(in, 1280, 720);
+        return in;
     }
 };
 
@@ -34,54 +51,84 @@ TEST_F(HouseAdsTest, AVideoPlaysToItsEndUnlessClosed) {
     EXPECT_FALSE(video().finishAtOnce);
     showRewarded();
     ASSERT_TRUE(video().showing());
-    EXPECT_TRUE(ads.open(engine));
-    run(HouseAds::kVideoSeconds * 0.5);
+    EXPECT_TRUE(HouseAds::open(engine));
+    run(AdPacing::kVideoSeconds * 0.5);
     EXPECT_FALSE(result.has_value());
-    EXPECT_NEAR(ads.screen(engine).progress, 0.5f, 0.02f);
-    run(HouseAds::kVideoSeconds * 0.6);
+    EXPECT_NEAR(HouseAds::screen(engine).progress, 0.5f, 0.02f);
+    run(AdPacing::kVideoSeconds * 0.6);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, AdResult::Finished);
-    EXPECT_FALSE(ads.open(engine));
+    EXPECT_FALSE(HouseAds::open(engine));
 
     // Closed early it is skipped: by its close button or by the back key.
     const ScreenRect close = HouseAds::closeButton(1280, 720);
     for (int way = 0; way < 2; ++way) {
         showRewarded();
         run(1.0);
-        EXPECT_TRUE(ads.click(engine, {10, 10}, 1280, 720));  // elsewhere: taken, nothing closes
+        runWith(tapAt({10, 10}));  // elsewhere: taken, nothing closes
         EXPECT_TRUE(video().showing());
-        if (way == 0) ads.click(engine, {close.x + close.w / 2, close.y + close.h / 2}, 1280, 720);
-        else EXPECT_TRUE(ads.back(engine));
+        runWith(way == 0 ? tapAt({close.x + close.w / 2, close.y + close.h / 2}) : withKey("escape"));
         ASSERT_TRUE(result.has_value()) << way;
         EXPECT_EQ(*result, AdResult::Skipped);
         EXPECT_FALSE(video().showing());
     }
-    EXPECT_FALSE(ads.click(engine, {10, 10}, 1280, 720));  // nothing open: the game gets the pointer
+    Input nothingOpen = tapAt({close.x + close.w / 2, close.y + close.h / 2});
+    EXPECT_TRUE(nothingOpen.actions.size() == 1);  // the window only asks; nothing is open to close
+    runWith(nothingOpen);
+    EXPECT_FALSE(video().showing());
 }
 
-TEST_F(HouseAdsTest, AnInterstitialClosesByItsButtonOrTheBackKey) {
+TEST_F(HouseAdsTest, AnInterstitialClosesByTheBackKeyWhichThenIsTheGamesAgain) {
     auto& banner = engine.service<BannerAds>();
     banner.requestInterstitial();
-    frames(1);
+    run(1.0 / 60.0);
     ASSERT_TRUE(banner.showInterstitial());
-    EXPECT_EQ(ads.screen(engine).kind, AdScreen::Kind::Interstitial);
-    EXPECT_TRUE(ads.back(engine));
+    EXPECT_EQ(HouseAds::screen(engine).kind, AdScreen::Kind::Interstitial);
+    runWith(withKey("escape"));
     EXPECT_FALSE(banner.interstitialOpen());
-    EXPECT_FALSE(ads.back(engine));  // nothing left to close: the back key is the game's again
+    EXPECT_FALSE(pacing().close(engine));  // nothing left to close
+}
+
+/// Counts the back key and the frames' fire as the game would see them.
+class BackWatcher : public Component {
+public:
+    int backs = 0, fires = 0;
+    void onFrame() override {
+        backs += engine().input().backPressed();
+        fires += engine().input().fire;
+    }
+};
+
+TEST_F(HouseAdsTest, AnOpenAdTakesTheBackKeyThePointerAndTheHuntsControlsButNotPressesByName) {
+    auto* watcher = engine.createObject("Watcher")->add<BackWatcher>();
+    SceneObject* c = canvas("Menu");
+    button(c, "Play", {0, 0}, {200, 80});
+    run(1.0 / 60.0);
+    showRewarded();
+    Input in = withKey("escape");
+    in.fire = true;
+    in.press("/Menu/Play");
+    runWith(in);
+    EXPECT_EQ(watcher->backs, 0) << "the back key closed the video and went no further";
+    EXPECT_EQ(watcher->fires, 0);
+    EXPECT_EQ(probe->clicks, 1) << "a press by name is not the pointer: it still lands";
+    EXPECT_FALSE(video().showing());
+    runWith(withKey("escape"));
+    EXPECT_EQ(watcher->backs, 1) << "nothing open: the back key is the game's";
 }
 
 TEST_F(HouseAdsTest, TheDefaultVideoIsReadyOnlyEveryFewMinutesOfPlay) {
     EXPECT_FALSE(video().isReady());  // a first pause shows no video
     EXPECT_TRUE(video().isReady(VideoAds::kRewardedPlacement));  // coins can always be earned
-    run(HouseAds::kDefaultVideoEvery - 2.0, 0.05);
+    run(AdPacing::kDefaultVideoEvery - 2.0, 0.05);
     EXPECT_FALSE(video().isReady());
     run(3.0, 0.05);
     ASSERT_TRUE(video().isReady());
     video().show();
     run(0.1);
     EXPECT_FALSE(video().isReady());  // used up; the clock starts again
-    ads.back(engine);
-    run(HouseAds::kDefaultVideoEvery * 0.5, 0.05);
+    pacing().close(engine);
+    run(AdPacing::kDefaultVideoEvery * 0.5, 0.05);
     EXPECT_FALSE(video().isReady());
     // A script or a test that switches the placement on itself is not overruled.
     video().setReady(VideoAds::kDefaultPlacement, true);

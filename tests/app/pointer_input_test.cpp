@@ -3,8 +3,9 @@
 
 #include "AppScene.h"
 
-#include "app/input/GameKeys.h"
+#include "app/core/FrameStep.h"
 #include "app/input/PointerInput.h"
+#include "platform/InputActions.h"
 #include "platform/kit/PlayerController.h"
 
 namespace tg::test {
@@ -26,7 +27,7 @@ protected:
     void touch(std::vector<Touch> touches) {
         layout.build(engine, 1280, 720);
         engine.input().touches = std::move(touches);
-        pointer.apply(engine, layout);
+        pointer.apply(engine.input(), layout);
         frames(1);
     }
     static Touch at(Vec2 p, Touch::Phase phase, int id = 0) { return {id, p, phase}; }
@@ -117,11 +118,11 @@ TEST_F(PointerTest, TheHuntHasTheMouseOnlyWhileNothingWaitsForAClick) {
 }
 
 TEST_F(PointerTest, TheInfraredKeyStandsForTheScenesInfraredButton) {
+    addGameShortcuts(engine.shortcuts());
     SceneObject* controls = canvas("Controls");
-    Button* ir = button(controls, "Ir", {300, 0}, {80, 80}, kInfraredOperation);
+    Button* ir = button(controls, "Ir", {300, 0}, {80, 80}, "InfraredFunc");
     auto pressI = [&] {
         engine.input().pressed.insert("i");
-        applyGameKeys(engine);
         frames(1);
     };
     pressI();
@@ -140,7 +141,6 @@ TEST_F(PointerTest, TheInfraredKeyStandsForTheScenesInfraredButton) {
     EXPECT_EQ(probe->infrared, 2);
     // Other keys do nothing of the sort.
     engine.input().pressed.insert("o");
-    applyGameKeys(engine);
     frames(1);
     EXPECT_EQ(probe->infrared, 2);
 }

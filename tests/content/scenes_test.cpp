@@ -47,7 +47,7 @@ protected:
     void seconds(float s) { frames(static_cast<int>(std::lround(s / kFrame))); }
     /// Waits for the briefing's button and presses it, as a player would.
     void dismissBriefing() {
-        for (int i = 0; i < 900 && !pressBriefingButton(engine); ++i) engine.runFrame(kFrame);
+        for (int i = 0; i < 900 && !pressBriefingButton(engine, engine.input()); ++i) engine.runFrame(kFrame);
         engine.runFrame(kFrame);
         ASSERT_TRUE(LevelManager::levelsActivated);
         engine.runFrame(kFrame);
@@ -61,11 +61,7 @@ protected:
         Terrain* t = engine.findComponent<Terrain>();
         return t ? t->heightAt(p.x, p.z) : 0.f;
     }
-    PlayerController* player() const {
-        for (Component* c : engine.liveComponents())
-            if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) return pc;
-        return nullptr;
-    }
+    PlayerController* player() const { return PlayerController::active(engine); }
 };
 
 TEST_F(ContentScenes, EveryAnimalOfEveryMissionStandsOnTheGround) {

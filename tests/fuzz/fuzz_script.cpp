@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 
+#include "app/core/FrameStep.h"
 #include "app/core/ScriptRunner.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine.loadSceneNow("tiny")) fuzz::broken("the fixture scene does not load: " + Log::lines().back());
 
     int frames = 0;
+    FrameStep step(engine);
     ScriptRunner::Hooks hooks;
-    hooks.stepFrame = [&] {
+    hooks.stepFrame = [&](const Input& in) {
         if (++frames > kFrameBudget) throw OutOfFrames{};
-        engine.runFrame(1.f / 60);
+        step.run(in, 1.f / 60);
     };
     std::ostringstream out;
     ScriptRunner runner(engine, 60.f, hooks, out);

@@ -69,10 +69,7 @@ protected:
     void press(const std::string& path) {
         Button* b = at<Button>(path);
         ASSERT_TRUE(b && b->pressable()) << path << " cannot be pressed";
-        Ref<Button> ref(b);
-        engine.input().uiActions.push_back([ref] {
-            if (Button* btn = ref.get()) btn->press();
-        });
+        engine.input().press(uniquePath(b->object()));
         frames(1);
     }
     bool pressable(const std::string& path) const {

@@ -20,16 +20,20 @@ protected:
     Gun* gun() const { return obj("/Shooter")->get<Gun>(); }
 };
 
-TEST_F(ShootScript, AimTurnsTheViewAtOnceToTheMiddleOfTheTargetsColliders) {
+TEST_F(ShootScript, AimTurnsTheViewInTheNextFrameToTheMiddleOfTheTargetsColliders) {
     SceneObject* stag = engine.createObject("Stag");
     stag->setPosition(Vec3(6, 0, 20));  // the animal's root stands on the ground
     box("Body", Vec3(6, 1, 20), Vec3(1, 1, 2), "Untagged", stag);
     box("Head", Vec3(6, 2, 21), Vec3(0.4f, 0.4f, 0.4f), "Untagged", stag);
-    ASSERT_EQ(run("frames 1\naim /Stag\n"), 0) << out.str();
+    PlayerController* pc = obj("/Shooter")->get<PlayerController>();
+    ASSERT_EQ(run("frames 1\n"), 0) << out.str();
+    const float yawBefore = pc->yaw;
+    ASSERT_EQ(run("aim /Stag\n"), 0) << out.str();
+    EXPECT_EQ(pc->yaw, yawBefore) << "aiming is the player's input: it turns the view when the frame runs";
+    ASSERT_EQ(run("frames 1\n"), 0) << out.str();
     const Vec3 middle(6, (0.5f + 2.2f) / 2.f, (19.f + 21.2f) / 2.f);
     const Vec3 wanted = glm::normalize(middle - eye()->object().position());
     EXPECT_NEAR(glm::dot(eye()->object().forward(), wanted), 1.f, 1e-5f);
-    PlayerController* pc = obj("/Shooter")->get<PlayerController>();
     EXPECT_GT(pc->yaw, 0.f);
     EXPECT_LT(pc->pitch, 0.f) << "the middle is below the eye";
 }
@@ -37,7 +41,7 @@ TEST_F(ShootScript, AimTurnsTheViewAtOnceToTheMiddleOfTheTargetsColliders) {
 TEST_F(ShootScript, AimAtAnObjectWithoutCollidersLooksAtItsPosition) {
     SceneObject* post = engine.createObject("Post");
     post->setPosition(Vec3(-10, 1.6f, -5));
-    ASSERT_EQ(run("frames 1\naim /Post\n"), 0) << out.str();
+    ASSERT_EQ(run("frames 1\naim /Post\nframes 1\n"), 0) << out.str();
     EXPECT_NEAR(glm::dot(eye()->object().forward(), Vec3(-1, 0, 0)), 1.f, 1e-5f);
 }
 
@@ -52,7 +56,7 @@ TEST_F(ShootScript, FirePressesFireInTheNextFrameOnly) {
 }
 
 TEST_F(ShootScript, ZoomSelectsAStepOfTheScopeAndRefusesOneItDoesNotHave) {
-    ASSERT_EQ(run("frames 1\nzoom 1\n"), 0) << out.str();
+    ASSERT_EQ(run("frames 1\nzoom 1\nframes 1\n"), 0) << out.str();
     EXPECT_TRUE(gun()->zooming);
     EXPECT_EQ(gun()->zoomIndex, 1);
     EXPECT_FLOAT_EQ(eye()->fieldOfView, 30.f);

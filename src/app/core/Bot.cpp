@@ -24,21 +24,18 @@
 
 namespace tg {
 
-bool pressBriefingButton(Engine& engine) {
+bool pressBriefingButton(Engine&, Input& input) {
     LevelManager* lm = LevelManager::instance.get();
     TextTyper* typer = lm ? lm->object().get<TextTyper>() : nullptr;
     SceneObject* b = typer ? typer->button.get() : nullptr;
     Button* button = b ? b->get<Button>() : nullptr;
     if (!button || !button->pressable()) return false;
-    Ref<Button> ref(button);
-    engine.input().uiActions.push_back([ref] {
-        if (Button* btn = ref.get()) btn->press();
-    });
+    input.press(uniquePath(*b));
     return true;
 }
 
-void IdlePlayer::beforeFrame(Engine& engine) {
-    if (!dismissed_) dismissed_ = pressBriefingButton(engine);
+void IdlePlayer::beforeFrame(Engine& engine, Input& input) {
+    if (!dismissed_) dismissed_ = pressBriefingButton(engine, input);
 }
 
 namespace {
@@ -82,15 +79,16 @@ struct Aim {
 /// The bot: everything it knows is what a player standing there could see.
 class BotPlayer : public MissionPlayer {
 public:
-    void beforeFrame(Engine& engine) override {
+    void beforeFrame(Engine& engine, Input& input) override {
         engine_ = &engine;
+        input_ = &input;
         if (!dismissed_) {
-            dismissed_ = pressBriefingButton(engine);
+            dismissed_ = pressBriefingButton(engine, input);
             return;
         }
         Time& time = engine.time();
         if (time.timeScale <= 0.f) return;  // paused, or the mission is over
-        PlayerController* player = activePlayer();
+        PlayerController* player = PlayerController::active(engine);
         if (!player) return;
         Gun* gun = player->object().getInChildren<Gun>();
         Camera* cam = player->camera();
@@ -113,12 +111,12 @@ public:
         const Vec3 eye = player->eyePosition();
         if (!aim->zone) {
             hold(*aim, "nothing of it in sight");
-            turnToward(engine, *player, aim->point);
+            turnToward(*player, aim->point);
             settledSince_ = -1.0;
             return;
         }
         const Vec3 lead = swayed(leadPoint(*gun, *aim, eye), eye);
-        const float remaining = turnToward(engine, *player, lead);
+        const float remaining = turnToward(*player, lead);
         if (remaining > tolerance(*aim)) {
             settledSince_ = -1.0;
             return;
@@ -130,19 +128,13 @@ public:
             hold(*aim, "the protected deer is near the line of fire");
             return;
         }
-        engine.input().fire = true;
+        input.fire = true;
         trace(*aim, lead);
         settledSince_ = -1.0;
         newSway();
     }
 
 private:
-    PlayerController* activePlayer() const {
-        for (Component* c : engine_->liveComponents())
-            if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) return pc;
-        return nullptr;
-    }
-
     // ---- what the bot sees ----
 
     /// Living animals and shooters of the running mission, and the protected deer if there is one.
@@ -313,14 +305,15 @@ private:
 
     /// Turns the view toward `point` as far as a hand turns in one frame, through the look
     /// input; returns the angle that will remain after this frame.
-    float turnToward(Engine& engine, PlayerController& player, const Vec3& point) {
+    float turnToward(PlayerController& player, const Vec3& point) {
         const Vec3 d = point - player.eyePosition();
         const float flat = std::sqrt(d.x * d.x + d.z * d.z);
         const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
         const float wantPitch = glm::degrees(std::atan2(d.y, flat)) - player.stunOffset * (1.f - 1.f / 20.f);
         float dy = std::remainder(wantYaw - player.yaw, 360.f);
         float dp = wantPitch - player.pitch;
-        const float dt = engine.time().unscaledDeltaTime > 0.f ? engine.time().unscaledDeltaTime : 1.f / 30.f;
+        const Time& time = engine_->time();
+        const float dt = time.unscaledDeltaTime > 0.f ? time.unscaledDeltaTime : 1.f / 30.f;
         const float step = kTurnRate * dt;
         const float len = std::sqrt(dy * dy + dp * dp);
         float remaining = 0.f;
@@ -330,7 +323,7 @@ private:
             dp *= step / len;
         }
         const float sens = player.lookSensitivity != 0.f ? player.lookSensitivity : 1.f;
-        engine.input().look = Vec2(dy / sens, dp / sens);
+        input_->look = Vec2(dy / sens, dp / sens);
         return remaining;
     }
 
@@ -370,7 +363,7 @@ private:
             const float across = 2.f * distance * std::tan(glm::radians(gun.zoomSteps[static_cast<std::size_t>(i)]) / 2.f);
             if (across >= 12.f) want = i;
         }
-        if (!gun.zooming || gun.zoomIndex != want) gun.selectZoom(want);
+        if (!gun.zooming || gun.zoomIndex != want) input_->zoomTo(want);
     }
 
     struct Track {
@@ -398,6 +391,7 @@ private:
     }
 
     Engine* engine_ = nullptr;
+    Input* input_ = nullptr;
     bool dismissed_ = false;
     Ref<SceneObject> current_;
     double pickedUpAt_ = 0.0;

@@ -4,8 +4,8 @@
 // targets it can see from where it stands, turns to them, zooms, aims at a killing zone
 // (leading a moving target and allowing for the drop), fires when the rifle is ready, and in
 // a protection mission shoots the attackers nearest the protected deer first. It plays only
-// through the player's own controls: the input record, the look of the player controller,
-// the zoom slider and the fire control.
+// through the player's own controls, by the input record: the view turned by look input, the
+// scope set to a step, the trigger pulled.
 
 #include "app/core/MissionPlayer.h"
 
@@ -13,13 +13,13 @@ namespace tg {
 
 class IdlePlayer : public MissionPlayer {
 public:
-    void beforeFrame(Engine& engine) override;
+    void beforeFrame(Engine& engine, Input& input) override;
 
 private:
     bool dismissed_ = false;
 };
 
 /// Presses the briefing's button when it can be pressed; true once pressed.
-bool pressBriefingButton(Engine& engine);
+bool pressBriefingButton(Engine& engine, Input& input);
 
 } // namespace tg

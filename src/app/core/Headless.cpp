@@ -1,11 +1,12 @@
 #include "app/core/Headless.h"
 
+#include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
 #include "app/core/RandomPlayer.h"
 #include "app/core/ScriptRunner.h"
+#include "app/core/Soak.h"
 #include "app/core/Validator.h"
-#include "mission/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -50,28 +51,20 @@ int runValidation(const Options& o) {
 /// A player that never touches anything: the mission stays at its briefing.
 class NobodyPlaying : public MissionPlayer {
 public:
-    void beforeFrame(Engine&) override {}
+    void beforeFrame(Engine&, Input&) override {}
 };
 
 /// Starts a mission as the menu would and runs it with the bot or the idle player until it
 /// ends; with neither, it runs --seconds (10 by default) with nobody at the controls.
-int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
-    if (!startMission(engine, o.mission, o.weapon)) return 2;
-    std::unique_ptr<MissionPlayer> player;
-    if (o.bot) player = makeBotPlayer();
-    else if (o.idle) player = makeIdlePlayer();
-    else if (o.random) player = makeRandomPlayer(o.seed);
-    else player = std::make_unique<NobodyPlaying>();
+int runMissionFromCommandLine(FrameStep& step, const Options& o, float dt) {
+    if (!startMission(step.engine(), o.mission, o.weapon)) return 2;
+    std::unique_ptr<MissionPlayer> player = makeMissionPlayer(o);
+    if (!player) player = std::make_unique<NobodyPlaying>();
     const bool playing = o.bot || o.idle || o.random;
     float limit = o.seconds >= 0 ? o.seconds : (playing ? 0.f : 10.f);
-    if (limit <= 0.f && playing) {
-        // Long enough for the briefing, the whole countdown and the end panels' delays.
-        limit = 300.f;
-        if (LevelManager* lm = LevelManager::instance.get())
-            if (static_cast<std::size_t>(o.mission) <= lm->timers.size())
-                limit = lm->timers[static_cast<std::size_t>(o.mission - 1)] + 60.f;
-    }
-    const MissionResult r = runMission(engine, *player, dt, limit);
+    // Long enough for the briefing, the whole countdown and the end panels' delays.
+    if (limit <= 0.f && playing) limit = missionTimeLimit(o.mission);
+    const MissionResult r = runMission(step, *player, dt, limit);
     if (std::getenv("TALLGRASS_BOT_TRACE") && r.huntStart >= 0.f)
         std::cerr << "hunt began at " << r.huntStart << " s, lasted " << r.seconds - r.huntStart << " s\n";
     if (!playing && !r.ended) {
@@ -86,22 +79,30 @@ int runMissionFromCommandLine(Engine& engine, const Options& o, float dt) {
 
 } // namespace
 
+std::unique_ptr<MissionPlayer> makeMissionPlayer(const Options& o) {
+    if (o.bot) return makeBotPlayer();
+    if (o.idle) return makeIdlePlayer();
+    if (o.random) return makeRandomPlayer(o.seed);
+    return nullptr;
+}
+
 int runHeadless(const Options& o) {
     if (o.validate) return runValidation(o);
     Engine engine(makeEngineConfig(o));
+    FrameStep step(engine);
     const float dt = 1.f / o.fps;
     int status = 0;
     if (!o.script.empty()) {
-        ScriptRunner runner(engine, o.fps, {}, std::cout);
+        ScriptRunner runner(engine, o.fps, {[&](const Input& in) { step.run(in, dt); }, {}}, std::cout);
         status = runner.runFile(o.script);
     } else if (o.soak >= 0) {
-        status = runSoak(engine, o, dt);
+        status = runSoak(step, o, dt);
     } else if (o.mission) {
-        status = runMissionFromCommandLine(engine, o, dt);
+        status = runMissionFromCommandLine(step, o, dt);
     } else {
         if (!engine.loadSceneNow("splash")) return 2;
         const long frames = o.seconds >= 0 ? std::lround(o.seconds * o.fps) : std::lround(10 * o.fps);
-        for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.runFrame(dt);
+        for (long i = 0; i < frames && !engine.quitRequested(); ++i) step.run(Input{}, dt);
     }
     engine.settings().flush();
     return status;

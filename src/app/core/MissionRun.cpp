@@ -1,5 +1,6 @@
 #include "app/core/MissionRun.h"
 
+#include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
 #include "menus/MissionScenes.h"
 #include "mission/GameManagerScript.h"
@@ -39,14 +40,23 @@ std::string failureReason(const GameManagerScript& gm) {
 
 } // namespace
 
-MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float limitSeconds) {
+float missionTimeLimit(int mission) {
+    if (LevelManager* lm = LevelManager::instance.get())
+        if (mission >= 1 && static_cast<std::size_t>(mission) <= lm->timers.size())
+            return lm->timers[static_cast<std::size_t>(mission - 1)] + 60.f;
+    return 300.f;
+}
+
+MissionResult runMission(FrameStep& step, MissionPlayer& player, float dt, float limitSeconds) {
+    Engine& engine = step.engine();
     MissionResult r;
     const double start = engine.time().time;
     // Frames go on counting while game time stands still (pause), so the frame limit is generous.
     const auto frameLimit = static_cast<std::uint64_t>(limitSeconds / dt) * 4 + 600;
     for (std::uint64_t frame = 0; frame < frameLimit && !engine.quitRequested(); ++frame) {
-        player.beforeFrame(engine);
-        engine.runFrame(dt);
+        Input in;
+        player.beforeFrame(engine, in);
+        step.run(in, dt);
         r.seconds = static_cast<float>(engine.time().time - start);
         if (r.huntStart < 0.f && LevelManager::levelsActivated) r.huntStart = r.seconds;
         GameManagerScript* gm = GameManagerScript::Instance.get();

@@ -7,6 +7,7 @@
 namespace tg {
 
 class Engine;
+class FrameStep;
 class MissionPlayer;
 
 struct MissionResult {
@@ -20,8 +21,12 @@ struct MissionResult {
 /// Stores the mission (and the weapon, when not 0) and loads its game scene. False with a log
 /// line when the mission has no scene.
 bool startMission(Engine& engine, int mission, int weapon);
-/// Runs frames of `dt` until the mission ends or `limitSeconds` of game time pass.
-MissionResult runMission(Engine& engine, MissionPlayer& player, float dt, float limitSeconds);
+/// Runs frames of `dt` through `step`, `player` at the controls, until the mission ends or
+/// `limitSeconds` of game time pass.
+MissionResult runMission(FrameStep& step, MissionPlayer& player, float dt, float limitSeconds);
+/// The seconds a mission can take with somebody playing: its countdown, plus the briefing and
+/// the end panels' delays (300 when the level manager has no countdown for it).
+float missionTimeLimit(int mission);
 /// "mission N: complete in S s" or "mission N: failed (REASON) at S s".
 std::string describe(int mission, const MissionResult& r);
 

@@ -1,10 +1,12 @@
 #include "app/core/ScriptRunner.h"
 
+#include "app/core/FrameStep.h"
+
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
+#include "platform/StateHash.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/PlayerController.h"
-#include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -41,9 +43,7 @@ std::vector<std::string> splitScriptWords(const std::string& line) {
     return words;
 }
 
-namespace {
-
-std::string unquote(const std::string& s) {
+std::string unquoteScriptWord(const std::string& s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
         std::string out;
         for (std::size_t i = 1; i + 1 < s.size(); ++i) {
@@ -55,36 +55,14 @@ std::string unquote(const std::string& s) {
     return s;
 }
 
+namespace {
+
 bool parseLong(const std::string& s, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
-}
-
-/// The player: the first active, enabled first-person controller.
-PlayerController* activePlayer(const Engine& engine) {
-    for (Component* c : engine.liveComponents())
-        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) return pc;
-    return nullptr;
-}
-
-/// Where a player looks to aim at an object: the middle of the box around every collider in
-/// its tree, or the object's own position when it has none.
-Vec3 aimPoint(const SceneObject& target) {
-    std::vector<Collider*> colliders;
-    target.getAllInChildren<Collider>(colliders);
-    bool any = false;
-    Bounds box;
-    for (const Collider* c : colliders) {
-        if (!c->isActiveAndEnabled()) continue;
-        const Bounds b = c->bounds();
-        box.min = any ? glm::min(box.min, b.min) : b.min;
-        box.max = any ? glm::max(box.max, b.max) : b.max;
-        any = true;
-    }
-    return any ? box.center() : target.position();
 }
 
 bool parseDouble(const std::string& s, double& out) {
@@ -98,9 +76,14 @@ bool parseDouble(const std::string& s, double& out) {
 
 ScriptRunner::ScriptRunner(Engine& engine, float fps, Hooks hooks, std::ostream& out)
     : engine_(engine), fps_(fps), hooks_(std::move(hooks)), out_(out) {
-    if (!hooks_.stepFrame) hooks_.stepFrame = [this] { engine_.runFrame(1.f / fps_); };
+    if (!hooks_.stepFrame) {
+        ownStep_ = std::make_unique<FrameStep>(engine_);
+        hooks_.stepFrame = [this](const Input& in) { ownStep_->run(in, 1.f / fps_); };
+    }
     logMark_ = Log::lines().size();
 }
+
+ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::runFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -179,28 +162,31 @@ SceneObject* ScriptRunner::resolve(const std::string& path, std::string& error) 
     return nullptr;
 }
 
-Component& ScriptRunner::component(const std::string& path, const std::string& cls) {
+SceneObject& ScriptRunner::object(const std::string& path) {
     std::string err;
     SceneObject* o = resolve(path, err);
     if (!o) throw Stop{err};
+    return *o;
+}
+
+Component& ScriptRunner::component(const std::string& path, const std::string& cls) {
+    SceneObject& o = object(path);
     if (!Registry::find(cls)) throw Stop{"unknown component " + cls};
-    Component* c = o->get(cls);
+    Component* c = o.get(cls);
     if (!c) throw Stop{path + " has no " + cls};
     return *c;
 }
 
 void ScriptRunner::frames(long count) {
     for (long i = 0; i < count && !engine_.quitRequested(); ++i) {
-        for (const auto& k : pendingKeys_) engine_.input().pressed.insert(k);
-        pendingKeys_.clear();
-        hooks_.stepFrame();
+        hooks_.stepFrame(next_);
+        next_ = Input{};
     }
 }
 
-void ScriptRunner::queueKey(const std::string& key) { pendingKeys_.push_back(key); }
-
-void ScriptRunner::expect(const std::vector<std::string>& words, std::size_t printedWords, const std::string& printed,
-                          const std::string& value) {
+void ScriptRunner::printed(const std::vector<std::string>& words, std::size_t printedWords, const std::string& label,
+                           const std::string& value) {
+    out_ << label << value << "\n";
     if (words.size() == printedWords) return;
     if (words[printedWords] != "==") throw Stop{"expected == after the print command, got " + words[printedWords]};
     // The expected value is the rest of the line after "==", as written.
@@ -209,7 +195,6 @@ void ScriptRunner::expect(const std::vector<std::string>& words, std::size_t pri
     const std::size_t b = want.find_first_not_of(" \t");
     want = b == std::string::npos ? std::string() : want.substr(b);
     while (!want.empty() && std::isspace(static_cast<unsigned char>(want.back()))) want.pop_back();
-    (void)printed;
     if (want != value) {
         out_ << file_ << ":" << lineNo_ << ": expected " << want << ", got " << value << "\n";
         failed_ = true;
@@ -226,218 +211,225 @@ Value ScriptRunner::parseArg(const std::string& text) {
         return Value(static_cast<int>(l));
     }
     if (parseDouble(text, d)) return Value(static_cast<float>(d));
-    if (!text.empty() && (text[0] == '/' || text[0] == '@' || text[0] == '#')) {
-        std::string err;
-        SceneObject* o = resolve(text, err);
-        if (!o) throw Stop{err};
-        return Value(o);
-    }
-    return Value(unquote(text));
+    if (!text.empty() && (text[0] == '/' || text[0] == '@' || text[0] == '#')) return Value(&object(text));
+    return Value(unquoteScriptWord(text));
 }
 
-void ScriptRunner::runLine(const std::string& lineIn) {
-    std::string line = lineIn;
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+    using S = ScriptRunner;
+    static const std::vector<Command> table = {
+        {"load", "load SCENE", 2, 2, &S::load},
+        {"frames", "frames N", 2, 2, &S::framesCommand},
+        {"seconds", "seconds S", 2, 2, &S::secondsCommand},
+        {"key", "key NAME", 2, 2, &S::key},
+        {"press", "press PATH", 2, 2, &S::press},
+        {"slide", "slide PATH VALUE", 3, 3, &S::slide},
+        {"aim", "aim PATH", 2, 2, &S::aim},
+        {"fire", "fire", 1, 1, &S::fire},
+        {"zoom", "zoom N", 2, 2, &S::zoom},
+        {"call", "call PATH COMPONENT OPERATION [ARG]", 4, 5, &S::call},
+        {"set", "set PATH COMPONENT FIELD VALUE", 5, 0, &S::set},
+        {"print", "print PATH COMPONENT FIELD", 4, 0, &S::print},
+        {"print-static", "print-static CLASS FIELD", 3, 0, &S::printStatic},
+        {"print-text", "print-text PATH", 2, 0, &S::printText},
+        {"print-active", "print-active PATH", 2, 0, &S::printActive},
+        {"print-drawn", "print-drawn PATH", 2, 0, &S::printDrawn},
+        {"print-position", "print-position PATH", 2, 0, &S::printPosition},
+        {"print-time", "print-time", 1, 0, &S::printTime},
+        {"print-scene", "print-scene", 1, 0, &S::printScene},
+        {"pref-print", "pref-print KEY", 2, 0, &S::prefPrint},
+        {"pref-set-int", "pref-set-int KEY V", 3, 3, &S::prefSetInt},
+        {"pref-set-str", "pref-set-str KEY V", 3, 3, &S::prefSetStr},
+        {"print-hash", "print-hash", 1, 0, &S::printHash},
+        {"log-print", "log-print", 1, 0, &S::logPrint},
+        {"screenshot", "screenshot FILE", 2, 0, &S::screenshot},
+    };
+    return table;
+}
+
+void ScriptRunner::runLine(const std::string& line) {
     rawLine_ = line;
     const auto words = splitScriptWords(line);
     if (words.empty() || words[0][0] == '#') return;
-    const std::string& cmd = words[0];
-    auto need = [&](std::size_t n, const char* usage) {
-        if (words.size() < n) throw Stop{std::string("usage: ") + usage};
-    };
-    auto noExtra = [&](std::size_t n) {
-        if (words.size() > n) throw Stop{"unexpected words after " + cmd};
-    };
-
-    if (cmd == "load") {
-        need(2, "load SCENE");
-        noExtra(2);
-        if (!engine_.loadSceneNow(words[1])) {
-            const auto& lines = Log::lines();
-            throw Stop{"cannot load scene " + words[1] + (lines.empty() ? std::string() : ": " + lines.back())};
-        }
-    } else if (cmd == "frames") {
-        need(2, "frames N");
-        noExtra(2);
-        long n;
-        if (!parseLong(words[1], n) || n < 0) throw Stop{"frames takes a whole number of frames, got " + words[1]};
-        frames(n);
-    } else if (cmd == "seconds") {
-        need(2, "seconds S");
-        noExtra(2);
-        double s;
-        if (!parseDouble(words[1], s) || s < 0 || s > 1e6) throw Stop{"seconds takes a number of seconds up to 1000000, got " + words[1]};
-        frames(std::lround(s * fps_));
-    } else if (cmd == "key") {
-        need(2, "key NAME");
-        noExtra(2);
-        std::string k = words[1];
-        for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        queueKey(k);
-    } else if (cmd == "press") {
-        need(2, "press PATH");
-        noExtra(2);
-        std::string err;
-        SceneObject* o = resolve(words[1], err);
-        if (!o) throw Stop{err};
-        Button* b = o->get<Button>();
-        if (!b || !b->pressable()) throw Stop{"no active, interactable button at " + words[1]};
-        Ref<Button> ref(b);
-        engine_.input().uiActions.push_back([ref] {
-            if (Button* btn = ref.get()) btn->press();
-        });
-    } else if (cmd == "slide") {
-        need(3, "slide PATH VALUE");
-        noExtra(3);
-        std::string err;
-        SceneObject* o = resolve(words[1], err);
-        if (!o) throw Stop{err};
-        Slider* s = o->get<Slider>();
-        double v;
-        if (!s || !s->movable()) throw Stop{"no active, interactable slider at " + words[1]};
-        if (!parseDouble(words[2], v)) throw Stop{"slide takes a number, got " + words[2]};
-        Ref<Slider> ref(s);
-        const float fv = static_cast<float>(v);
-        engine_.input().uiActions.push_back([ref, fv] {
-            if (Slider* sl = ref.get()) sl->setValue(fv);
-        });
-    } else if (cmd == "call") {
-        need(4, "call PATH COMPONENT OPERATION [ARG]");
-        noExtra(5);
-        Component& c = component(words[1], words[2]);
-        if (!c.classInfo().operation(words[3])) throw Stop{words[2] + " has no operation " + words[3]};
-        c.call(words[3], words.size() > 4 ? parseArg(words[4]) : Value());
-    } else if (cmd == "set") {
-        need(5, "set PATH COMPONENT FIELD VALUE");
-        Component& c = component(words[1], words[2]);
-        if (!c.classInfo().field(words[3])) throw Stop{words[2] + " has no field " + words[3]};
-        // The value is the rest of the line: JSON when it parses as JSON, else a plain string.
-        std::size_t pos = 0;
-        for (int w = 0; w < 4; ++w) {
-            pos = line.find(words[static_cast<std::size_t>(w)], pos) + words[static_cast<std::size_t>(w)].size();
-        }
-        std::string text = line.substr(pos);
-        text.erase(0, text.find_first_not_of(" \t"));
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded()) j = text;
-        LoadContext ctx;
-        ctx.engine = &engine_;
-        ctx.resolve = [this](const std::string& p) {
-            std::string e;
-            return resolve(p, e);
-        };
-        try {
-            SceneLoader::setField(c, words[3], j, ctx);
-        } catch (const SceneError& e) {
-            throw Stop{words[2] + "." + words[3] + ": " + e.what()};
-        }
-    } else if (cmd == "print") {
-        need(4, "print PATH COMPONENT FIELD");
-        Component& c = component(words[1], words[2]);
-        const FieldInfo* f = c.classInfo().field(words[3]);
-        if (!f) throw Stop{words[2] + " has no field " + words[3]};
-        const std::string v = f->print(c);
-        out_ << words[1] << " " << words[2] << " " << words[3] << " = " << v << "\n";
-        expect(words, 4, v, v);
-    } else if (cmd == "print-static") {
-        need(3, "print-static CLASS FIELD");
-        if (!Registry::find(words[1])) throw Stop{"unknown component " + words[1]};
-        const FieldInfo* f = findStaticField(words[1], words[2]);
-        if (!f) throw Stop{words[1] + " has no static field " + words[2]};
-        // A static field ignores the component it is read through.
-        const Component anyComponent;
-        const std::string v = f->print(anyComponent);
-        out_ << words[1] << "." << words[2] << " = " << v << "\n";
-        expect(words, 3, v, v);
-    } else if (cmd == "print-text") {
-        need(2, "print-text PATH");
-        std::string err;
-        SceneObject* o = resolve(words[1], err);
-        if (!o) throw Stop{err};
-        Text* t = o->get<Text>();
-        if (!t) throw Stop{words[1] + " has no Text"};
-        const std::string v = quoteString(t->text);
-        out_ << words[1] << " text = " << v << "\n";
-        expect(words, 2, v, v);
-    } else if (cmd == "print-active") {
-        need(2, "print-active PATH");
-        std::string err;
-        SceneObject* o = resolve(words[1], err);
-        if (!o) throw Stop{err};
-        const std::string v = o->activeSelf() ? "true" : "false";
-        out_ << words[1] << " active = " << v << "\n";
-        expect(words, 2, v, v);
-    } else if (cmd == "print-drawn" || cmd == "print-position") {
-        need(2, cmd == "print-drawn" ? "print-drawn PATH" : "print-position PATH");
-        std::string err;
-        SceneObject* o = resolve(words[1], err);
-        if (!o) throw Stop{err};
-        const bool drawn = cmd == "print-drawn";
-        const std::string v = drawn ? (isDrawn(*o) ? "true" : "false") : printVec3(o->position());
-        out_ << words[1] << (drawn ? " drawn = " : " position = ") << v << "\n";
-        expect(words, 2, v, v);
-    } else if (cmd == "print-time") {
-        const std::string v = printFloat(engine_.time().timeScale);
-        out_ << "timeScale = " << v << "\n";
-        expect(words, 1, v, v);
-    } else if (cmd == "print-scene") {
-        const std::string v = quoteString(engine_.sceneName());
-        out_ << "scene = " << v << "\n";
-        expect(words, 1, v, v);
-    } else if (cmd == "pref-print") {
-        need(2, "pref-print KEY");
-        auto p = engine_.settings().printable(words[1]);
-        const std::string v = p ? *p : std::string("absent");
-        if (p) out_ << words[1] << " = " << v << "\n";
-        else out_ << words[1] << " absent\n";
-        expect(words, 2, v, v);
-    } else if (cmd == "pref-set-int") {
-        need(3, "pref-set-int KEY V");
-        noExtra(3);
-        long v;
-        if (!parseLong(words[2], v) || v < -2147483648L || v > 2147483647L) throw Stop{"pref-set-int takes a 32-bit whole number, got " + words[2]};
-        engine_.settings().setInt(words[1], static_cast<int>(v));
-    } else if (cmd == "pref-set-str") {
-        need(3, "pref-set-str KEY V");
-        noExtra(3);
-        engine_.settings().setString(words[1], unquote(words[2]));
-    } else if (cmd == "log-print") {
-        const auto& lines = Log::lines();
-        if (logMark_ > lines.size()) logMark_ = 0;
-        for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << "log: " << lines[i] << "\n";
-        logMark_ = lines.size();
-    } else if (cmd == "aim" || cmd == "fire" || cmd == "zoom") {
-        PlayerController* player = activePlayer(engine_);
-        if (!player) throw Stop{"there is no player to aim with"};
-        if (cmd == "aim") {
-            need(2, "aim PATH");
-            noExtra(2);
-            std::string err;
-            SceneObject* o = resolve(words[1], err);
-            if (!o) throw Stop{err};
-            player->lookAt(aimPoint(*o));
-        } else if (cmd == "fire") {
-            noExtra(1);
-            engine_.input().fire = true;  // pressed in the next frame, as a click would be
-        } else {
-            need(2, "zoom N");
-            noExtra(2);
-            Gun* gun = player->object().getInChildren<Gun>(true);
-            if (!gun) throw Stop{"the player has no gun to zoom"};
-            if (gun->zoomSteps.empty()) throw Stop{"the player's gun has no zoom steps"};
-            const long last = static_cast<long>(gun->zoomSteps.size()) - 1;
-            long step;
-            if (!parseLong(words[1], step) || step < 0 || step > last)
-                throw Stop{"zoom takes a step from 0 to " + std::to_string(last) + ", got " + words[1]};
-            gun->selectZoom(static_cast<int>(step));
-        }
-    } else if (cmd == "screenshot") {
-        need(2, "screenshot FILE");
-        std::string err;
-        if (!hooks_.screenshot) throw Stop{"screenshot needs a window; this run is headless"};
-        if (!hooks_.screenshot(words[1], err)) throw Stop{"screenshot failed: " + err};
-    } else {
-        throw Stop{"unknown command " + cmd};
+    for (const Command& c : commands()) {
+        if (words[0] != c.name) continue;
+        if (words.size() < c.minWords) throw Stop{std::string("usage: ") + c.usage};
+        if (c.maxWords && words.size() > c.maxWords) throw Stop{"unexpected words after " + words[0]};
+        (this->*c.run)(words);
+        return;
     }
+    throw Stop{"unknown command " + words[0]};
+}
+
+// ---- the commands ---------------------------------------------------------------------------
+
+void ScriptRunner::load(const std::vector<std::string>& w) {
+    if (!engine_.loadSceneNow(w[1])) {
+        const auto& lines = Log::lines();
+        throw Stop{"cannot load scene " + w[1] + (lines.empty() ? std::string() : ": " + lines.back())};
+    }
+}
+
+void ScriptRunner::framesCommand(const std::vector<std::string>& w) {
+    long n;
+    if (!parseLong(w[1], n) || n < 0) throw Stop{"frames takes a whole number of frames, got " + w[1]};
+    frames(n);
+}
+
+void ScriptRunner::secondsCommand(const std::vector<std::string>& w) {
+    double s;
+    if (!parseDouble(w[1], s) || s < 0 || s > 1e6) throw Stop{"seconds takes a number of seconds up to 1000000, got " + w[1]};
+    frames(std::lround(s * fps_));
+}
+
+void ScriptRunner::key(const std::vector<std::string>& w) {
+    std::string k = w[1];
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    next_.pressed.insert(k);
+}
+
+void ScriptRunner::press(const std::vector<std::string>& w) {
+    SceneObject& o = object(w[1]);
+    Button* b = o.get<Button>();
+    if (!b || !b->pressable()) throw Stop{"no active, interactable button at " + w[1]};
+    next_.press(uniquePath(o));
+}
+
+void ScriptRunner::slide(const std::vector<std::string>& w) {
+    SceneObject& o = object(w[1]);
+    Slider* s = o.get<Slider>();
+    double v;
+    if (!s || !s->movable()) throw Stop{"no active, interactable slider at " + w[1]};
+    if (!parseDouble(w[2], v)) throw Stop{"slide takes a number, got " + w[2]};
+    next_.slide(uniquePath(o), static_cast<float>(v));
+}
+
+void ScriptRunner::aim(const std::vector<std::string>& w) {
+    if (!PlayerController::active(engine_)) throw Stop{"there is no player to aim with"};
+    next_.aim(uniquePath(object(w[1])));
+}
+
+void ScriptRunner::fire(const std::vector<std::string>&) {
+    if (!PlayerController::active(engine_)) throw Stop{"there is no player to aim with"};
+    next_.fire = true;  // pressed in the next frame, as a click would be
+}
+
+void ScriptRunner::zoom(const std::vector<std::string>& w) {
+    PlayerController* player = PlayerController::active(engine_);
+    if (!player) throw Stop{"there is no player to aim with"};
+    Gun* gun = player->object().getInChildren<Gun>(true);
+    if (!gun) throw Stop{"the player has no gun to zoom"};
+    if (gun->zoomSteps.empty()) throw Stop{"the player's gun has no zoom steps"};
+    const long last = static_cast<long>(gun->zoomSteps.size()) - 1;
+    long step;
+    if (!parseLong(w[1], step) || step < 0 || step > last)
+        throw Stop{"zoom takes a step from 0 to " + std::to_string(last) + ", got " + w[1]};
+    next_.zoomTo(static_cast<int>(step));
+}
+
+void ScriptRunner::call(const std::vector<std::string>& w) {
+    Component& c = component(w[1], w[2]);
+    if (!c.classInfo().operation(w[3])) throw Stop{w[2] + " has no operation " + w[3]};
+    c.call(w[3], w.size() > 4 ? parseArg(w[4]) : Value());
+}
+
+void ScriptRunner::set(const std::vector<std::string>& w) {
+    Component& c = component(w[1], w[2]);
+    if (!c.classInfo().field(w[3])) throw Stop{w[2] + " has no field " + w[3]};
+    // The value is the rest of the line: JSON when it parses as JSON, else a plain string.
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < 4; ++i) pos = rawLine_.find(w[i], pos) + w[i].size();
+    std::string text = rawLine_.substr(pos);
+    text.erase(0, text.find_first_not_of(" \t"));
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) j = text;
+    LoadContext ctx;
+    ctx.engine = &engine_;
+    ctx.resolve = [this](const std::string& p) {
+        std::string e;
+        return resolve(p, e);
+    };
+    try {
+        SceneLoader::setField(c, w[3], j, ctx);
+    } catch (const SceneError& e) {
+        throw Stop{w[2] + "." + w[3] + ": " + e.what()};
+    }
+}
+
+void ScriptRunner::print(const std::vector<std::string>& w) {
+    Component& c = component(w[1], w[2]);
+    const FieldInfo* f = c.classInfo().field(w[3]);
+    if (!f) throw Stop{w[2] + " has no field " + w[3]};
+    printed(w, 4, w[1] + " " + w[2] + " " + w[3] + " = ", f->print(c));
+}
+
+void ScriptRunner::printStatic(const std::vector<std::string>& w) {
+    if (!Registry::find(w[1])) throw Stop{"unknown component " + w[1]};
+    const FieldInfo* f = findStaticField(w[1], w[2]);
+    if (!f) throw Stop{w[1] + " has no static field " + w[2]};
+    // A static field ignores the component it is read through.
+    const Component anyComponent;
+    printed(w, 3, w[1] + "." + w[2] + " = ", f->print(anyComponent));
+}
+
+void ScriptRunner::printText(const std::vector<std::string>& w) {
+    Text* t = object(w[1]).get<Text>();
+    if (!t) throw Stop{w[1] + " has no Text"};
+    printed(w, 2, w[1] + " text = ", quoteString(t->text));
+}
+
+void ScriptRunner::printActive(const std::vector<std::string>& w) {
+    printed(w, 2, w[1] + " active = ", object(w[1]).activeSelf() ? "true" : "false");
+}
+
+void ScriptRunner::printDrawn(const std::vector<std::string>& w) {
+    printed(w, 2, w[1] + " drawn = ", isDrawn(object(w[1])) ? "true" : "false");
+}
+
+void ScriptRunner::printPosition(const std::vector<std::string>& w) {
+    printed(w, 2, w[1] + " position = ", printVec3(object(w[1]).position()));
+}
+
+void ScriptRunner::printTime(const std::vector<std::string>& w) {
+    printed(w, 1, "timeScale = ", printFloat(engine_.time().timeScale));
+}
+
+void ScriptRunner::printScene(const std::vector<std::string>& w) {
+    printed(w, 1, "scene = ", quoteString(engine_.sceneName()));
+}
+
+void ScriptRunner::printHash(const std::vector<std::string>& w) {
+    printed(w, 1, "hash = ", hashText(stateHash(engine_)));
+}
+
+void ScriptRunner::prefPrint(const std::vector<std::string>& w) {
+    const auto p = engine_.settings().printable(w[1]);
+    if (p) printed(w, 2, w[1] + " = ", *p);
+    else printed(w, 2, w[1] + " ", "absent");
+}
+
+void ScriptRunner::prefSetInt(const std::vector<std::string>& w) {
+    long v;
+    if (!parseLong(w[2], v) || v < -2147483648L || v > 2147483647L)
+        throw Stop{"pref-set-int takes a 32-bit whole number, got " + w[2]};
+    engine_.settings().setInt(w[1], static_cast<int>(v));
+}
+
+void ScriptRunner::prefSetStr(const std::vector<std::string>& w) {
+    engine_.settings().setString(w[1], unquoteScriptWord(w[2]));
+}
+
+void ScriptRunner::logPrint(const std::vector<std::string>&) {
+    const auto& lines = Log::lines();
+    if (logMark_ > lines.size()) logMark_ = 0;
+    for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << "log: " << lines[i] << "\n";
+    logMark_ = lines.size();
+}
+
+void ScriptRunner::screenshot(const std::vector<std::string>& w) {
+    std::string err;
+    if (!hooks_.screenshot) throw Stop{"screenshot needs a window; this run is headless"};
+    if (!hooks_.screenshot(w[1], err)) throw Stop{"screenshot failed: " + err};
 }
 
 } // namespace tg

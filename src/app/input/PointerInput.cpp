@@ -21,8 +21,7 @@ float PointerInput::sliderValueAt(const Slider& slider, const ScreenRect& r, Vec
     return slider.minValue + (slider.maxValue - slider.minValue) * clamp01(t);
 }
 
-void PointerInput::apply(Engine& engine, const UiLayout& layout, Vec2 reference) {
-    Input& in = engine.input();
+void PointerInput::apply(Input& in, const UiLayout& layout, Vec2 reference) {
     const Vec2 toPixels(float(layout.width()) / std::max(reference.x, 1.f),
                         float(layout.height()) / std::max(reference.y, 1.f));
     for (const Touch& t : in.touches) {
@@ -40,22 +39,13 @@ void PointerInput::apply(Engine& engine, const UiLayout& layout, Vec2 reference)
         if (!held) continue;
         if (Slider* s = held->slider.get()) {
             if (const UiNode* n = layout.find(&s->object())) {
-                const float v = sliderValueAt(*s, n->rect, p);
-                Ref<Slider> ref(s);
-                in.uiActions.push_back([ref, v] {
-                    if (Slider* sl = ref.get(); sl && sl->movable()) sl->setValue(v);
-                });
+                in.slide(uniquePath(s->object()), sliderValueAt(*s, n->rect, p));
             }
         }
         if (t.phase == Touch::Phase::Ended) {
             if (Button* b = held->button.get()) {
                 const UiHit h = layout.hit(p);
-                if (h.button == b) {
-                    Ref<Button> ref(b);
-                    in.uiActions.push_back([ref] {
-                        if (Button* btn = ref.get()) btn->press();
-                    });
-                }
+                if (h.button == b) in.press(uniquePath(b->object()));
             }
             std::erase_if(held_, [&](const Held& x) { return x.touch == t.id; });
         }
@@ -64,13 +54,7 @@ void PointerInput::apply(Engine& engine, const UiLayout& layout, Vec2 reference)
 
 bool huntHasTheMouse(const Engine& engine, const UiLayout& layout) {
     if (engine.time().timeScale <= 0.f) return false;
-    bool hunting = false;
-    for (Component* c : engine.liveComponents())
-        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->isActiveAndEnabled()) {
-            hunting = true;
-            break;
-        }
-    if (!hunting) return false;
+    if (!PlayerController::active(engine)) return false;
     const UiHit h = layout.hit(Vec2(float(layout.width()) * 0.5f, float(layout.height()) * 0.5f));
     return h.node == nullptr;
 }

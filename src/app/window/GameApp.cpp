@@ -1,12 +1,11 @@
 #include "app/window/GameApp.h"
 
 #include "app/audio/SoundOutput.h"
+#include "app/core/FrameStep.h"
 #include "app/core/Headless.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
-#include "app/core/RandomPlayer.h"
 #include "app/core/ScriptRunner.h"
-#include "app/input/GameKeys.h"
 #include "app/input/Gamepad.h"
 #include "app/input/PointerInput.h"
 #include "app/render/Renderer.h"
@@ -60,10 +59,10 @@ public:
             return 1;
         }
         engine_ = std::make_unique<Engine>(makeEngineConfig(options_));
+        step_ = std::make_unique<FrameStep>(*engine_);
         sound_ = std::make_unique<SoundOutput>(std::getenv("TALLGRASS_SILENT") == nullptr);
         sound_->attach(*engine_);
-        window_.setEventListener([this](const SDL_Event& e) { gamepad_.handle(e, engine_->input()); });
-        ads_.attach(*engine_);
+        window_.setEventListener([this](const SDL_Event& e) { gamepad_.handle(e, devices_); });
 
         int status = 0;
         if (!options_.script.empty()) {
@@ -71,9 +70,7 @@ public:
         } else {
             if (options_.mission) {
                 if (!startMission(*engine_, options_.mission, options_.weapon)) return 2;
-                if (options_.bot) player_ = makeBotPlayer();
-                else if (options_.idle) player_ = makeIdlePlayer();
-                else if (options_.random) player_ = makeRandomPlayer(options_.seed);
+                player_ = makeMissionPlayer(options_);
             } else if (!engine_->loadSceneNow("splash")) {
                 return 2;
             }
@@ -96,10 +93,13 @@ private:
             const float dt = first ? 1.f / 60.f : std::min(float(secondsBetween(last, t0)), kLongestFrame);
             first = false;
             last = t0;
-            if (!window_.pumpEvents(engine_->input())) break;
+            if (!window_.pumpEvents(devices_)) break;
             const double elapsed = secondsBetween(start, t0);
             const bool shotDue = options_.screenshotAfter >= 0 && elapsed >= options_.screenshotAfter;
-            frame(dt, t0, [&] {
+            gamepad_.finishFrame(devices_, dt);
+            routeInput(devices_);
+            if (player_) player_->beforeFrame(*engine_, devices_);
+            frame(devices_, dt, t0, [&] {
                 if (shotDue) {
                     std::string error;
                     if (!saveScreenshot(options_.screenshotFile, error)) {
@@ -109,6 +109,7 @@ private:
                     engine_->quit();
                 }
             });
+            devices_.endFrame();
             if (options_.seconds >= 0 && elapsed >= options_.seconds) engine_->quit();
         }
         return status;
@@ -118,27 +119,25 @@ private:
         scripted_ = true;
         const float dt = 1.f / options_.fps;
         ScriptRunner::Hooks hooks;
-        hooks.stepFrame = [this, dt] {
-            if (!window_.pumpEvents(engine_->input())) engine_->quit();
-            frame(dt, Clock::now(), [] {});
+        hooks.stepFrame = [this, dt](const Input& in) {
+            // The script is the player: the devices are heard only for the window closing,
+            // so a script shows in the window exactly what it does headless.
+            if (!window_.pumpEvents(devices_)) engine_->quit();
+            devices_ = Input{};
+            frame(in, dt, Clock::now(), [] {});
         };
         hooks.screenshot = [this](const std::string& file, std::string& error) { return saveScreenshot(file, error); };
         ScriptRunner runner(*engine_, options_.fps, hooks, std::cout);
         return runner.runFile(options_.script);
     }
 
-    /// One frame after the events are in: input, engine, sound, picture; `beforeSwap` runs
+    /// One frame of `in`: the program's frame step, then sound and picture; `beforeSwap` runs
     /// with the picture drawn and not yet shown.
     template <class F>
-    void frame(float dt, Clock::time_point t0, F&& beforeSwap) {
-        Input& in = engine_->input();
-        gamepad_.finishFrame(in, dt);
-        routeInput();
-        if (player_) player_->beforeFrame(*engine_);
+    void frame(const Input& in, float dt, Clock::time_point t0, F&& beforeSwap) {
         const Clock::time_point t1 = Clock::now();
-        engine_->runFrame(dt);
+        step_->run(in, dt);
         sound_->update(*engine_);
-        ads_.update(*engine_, dt);
         const Clock::time_point t2 = Clock::now();
         draw();
         beforeSwap();
@@ -148,38 +147,30 @@ private:
         report_.add({secondsBetween(t0, t3), secondsBetween(t1, t2), secondsBetween(t2, t3)});
     }
 
-    void routeInput() {
+    /// The devices' touches become what they did on screen: presses and slider moves of the
+    /// interface, or the close button of an advertisement in front of it.
+    void routeInput(Input& in) {
         Engine& e = *engine_;
-        Input& in = e.input();
         const int w = window_.drawableWidth(), h = window_.drawableHeight();
-        const Vec2 toPixels(float(w) / 1280.f, float(h) / 720.f);
-        if (ads_.open(e)) {
-            // The ad is in front of everything: only its close button and the back key reach it.
-            for (const Touch& t : in.touches)
-                if (t.phase == Touch::Phase::Began) ads_.click(e, t.position * toPixels, w, h);
-            if (in.backPressed()) ads_.back(e);
-            in.touches.clear();
-            in.pressed.erase("escape");
-            in.fire = false;
-            in.look = Vec2(0);
-            in.zoomStep = 0;
+        if (HouseAds::open(e)) {
+            // The ad is in front of everything; the engine's input step gives it the rest.
+            HouseAds::pointerToAd(in, w, h);
             pointer_.reset();
             return;
         }
         layout_.build(e, w, h);
-        pointer_.apply(e, layout_);
-        applyGameKeys(e);
+        pointer_.apply(in, layout_);
         // Through a scope the same hand movement turns the view less, so aiming stays steady.
         const float fov = renderer_.lastView().fieldOfView;
         if (renderer_.lastView().hasCamera && fov > 0.f) in.look *= std::min(1.f, fov / kLookFieldOfView);
     }
 
     void draw() {
-        renderer_.draw(*engine_, window_.drawableWidth(), window_.drawableHeight(), ads_.screen(*engine_));
+        renderer_.draw(*engine_, window_.drawableWidth(), window_.drawableHeight(), HouseAds::screen(*engine_));
     }
 
     void updateMouse() {
-        const bool want = !scripted_ && window_.hasFocus() && !ads_.open(*engine_) &&
+        const bool want = !scripted_ && window_.hasFocus() && !HouseAds::open(*engine_) &&
                           huntHasTheMouse(*engine_, renderer_.lastLayout());
         if (want != window_.mouseCaptured()) {
             window_.setMouseCaptured(want);
@@ -212,9 +203,10 @@ private:
     Renderer renderer_;
     Gamepad gamepad_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<FrameStep> step_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<MissionPlayer> player_;
-    HouseAds ads_;
+    Input devices_;  // what the mouse, keys, fingers and controllers did this frame
     PointerInput pointer_;
     UiLayout layout_;
     FrameReport report_;

@@ -23,7 +23,11 @@ void AdsControl::SetVideoOutcome(std::string result) {
         Log::error("no video outcome \"" + result + "\": finished, skipped or failed");
         return;
     }
-    engine().service<VideoAds>().outcome = r;
+    // A script that says how videos end wants them to end so at once, not after the
+    // program's few seconds of playing.
+    auto& video = engine().service<VideoAds>();
+    video.outcome = r;
+    video.finishAtOnce = true;
 }
 
 void AdsControl::RequestInterstitial() {

@@ -25,7 +25,8 @@ public:
 
     void SetVideoReady(bool ready);
     void SetRewardedReady(bool ready);
-    /// "finished", "skipped" or "failed"; an unknown name is an error line and changes nothing.
+    /// "finished", "skipped" or "failed": from now on every video ends at once that way. An
+    /// unknown name is an error line and changes nothing.
     void SetVideoOutcome(std::string result);
     void RequestInterstitial();
     void ShowRewarded();

@@ -16,6 +16,12 @@ constexpr float kGroundPress = 1.f;  // units a second down while grounded, so t
 float yawOf(const Vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
 } // namespace
 
+PlayerController* PlayerController::active(const Engine& engine) {
+    for (Component* c : engine.liveComponents())
+        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && !pc->destroyed() && pc->isActiveAndEnabled()) return pc;
+    return nullptr;
+}
+
 Camera* PlayerController::camera() const {
     if (Camera* c = view.get()) return c;
     return getInChildren<Camera>(true);

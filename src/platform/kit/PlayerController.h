@@ -9,6 +9,7 @@
 namespace tg {
 
 class Camera;
+class Engine;
 
 class PlayerController : public Component {
 public:
@@ -26,6 +27,9 @@ public:
     float gravity = 9.81f;
     /// The camera that pitches; the first camera on this object or below when empty.
     Ref<Camera> view;
+
+    /// The player in play: the first active, enabled first-person controller; nullptr in menus.
+    static PlayerController* active(const Engine& engine);
 
     /// Kicks the view by `degrees` of pitch as seen without the scope; the kick wears off by itself.
     void Stun(float degrees);
