@@ -25,7 +25,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 build="$root/build-fuzz"
-targets=(scene settings script)
+targets=(scene settings script record)
 
 mkdir -p "$build"
 echo "== fuzz: configure"

@@ -28,11 +28,25 @@ TEST(CommandLineTest, GoodOptionsParse) {
     EXPECT_EQ(o.seed, 9u);
 }
 
+TEST(CommandLineTest, RecordAndReplayParse) {
+    Options o;
+    EXPECT_EQ(parse({"--headless", "--mission", "3", "--bot", "--record", "run.rec"}, o), std::nullopt);
+    EXPECT_EQ(o.record, "run.rec");
+    Options p;
+    EXPECT_EQ(parse({"--replay", "run.rec", "--width", "640", "--screenshot-after", "2", "a.png"}, p), std::nullopt);
+    EXPECT_EQ(p.replay, "run.rec");
+}
+
 TEST(CommandLineTest, BadOptionsEndWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--mission", "0"}, {"--mission", "21"}, {"--mission", "seven"}, {"--weapon", "5", "--mission", "1"},
         {"--fps", "0"}, {"--script", "/no/such/script.txt"}, {"--scenes", "/no/such/folder"},
         {"--bot"}, {"--mission", "1", "--bot", "--idle"}, {"--no-such-option"}, {"--screenshot-after", "-1", "x.png"},
+        // A record is of one run from its start; a replay is the record's run and nothing else.
+        {"--record", "r.rec", "--soak", "5", "--bot"}, {"--record", "r.rec", "--validate"},
+        {"--record", "r.rec", "--script", TG_TEST_SCENES_DIR "/smoke.json"}, {"--record", "a.rec", "--replay", "b.rec"},
+        {"--replay", "r.rec", "--mission", "3"}, {"--replay", "r.rec", "--seed", "3"}, {"--replay", "r.rec", "--fps", "30"},
+        {"--replay", "r.rec", "--data-dir", "/tmp"},
     };
     for (const auto& c : cases) {
         Options o;

@@ -37,6 +37,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit")
         ->expected(2);
     app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end");
+    app.add_option("--record", o.record,
+                   "FILE: write the run down (seed, stored settings, start, every frame's input) so --replay can "
+                   "play it again");
+    app.add_option("--replay", o.replay, "FILE: play a record back, headless or in the window, checking it frame by frame");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -68,6 +72,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     if (o.soak >= 0 && !(o.bot || o.idle || o.random)) {
         std::cerr << "--soak needs a player: --bot, --random or --idle\n";
         return 2;
+    }
+    if (!o.record.empty() && (!o.script.empty() || o.soak >= 0 || o.validate || !o.replay.empty())) {
+        std::cerr << "--record writes down a run from its start: the game, or --mission N; not --script, --soak, "
+                     "--validate or --replay\n";
+        return 2;
+    }
+    if (!o.replay.empty()) {
+        for (const char* taken : {"--mission", "--weapon", "--script", "--soak", "--validate", "--seed", "--fps",
+                                  "--seconds", "--data-dir"})
+            if (app.count(taken)) {
+                std::cerr << "--replay plays a record as it was: " << taken
+                          << " cannot go with it (the record holds the start, the seed and every frame)\n";
+                return 2;
+            }
     }
     // Nobody watches a soak: it runs at the fixed frame time, as fast as it goes.
     if (o.soak >= 0) o.headless = true;

@@ -28,6 +28,8 @@ struct Options {
     std::string screenshotFile;
     std::string frameReport;
     float seconds = -1.f;  // headless without a script: run this long, then quit
+    std::string record;    // write the run's input to this file
+    std::string replay;    // play this record back
 };
 
 /// Parses argv. Returns the exit status to end with when the program should not run

@@ -26,11 +26,12 @@ FrameStep::FrameStep(Engine& engine) : engine_(engine) {
 FrameStep::~FrameStep() { engine_.setInputFilter({}); }
 
 void FrameStep::run(const Input& input, float dt) {
-    if (listener) listener(input, dt);
+    if (onInput) onInput(input, dt);
     engine_.input().take(input);
     engine_.runFrame(dt);
     engine_.service<AdPacing>().update(engine_, dt);
     ++frames_;
+    if (onDone) onDone(engine_);
 }
 
 } // namespace tg

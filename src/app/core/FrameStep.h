@@ -4,7 +4,8 @@
 // played back and the window. What a test, the bot or the soak proves headless is what a
 // player at the window gets, because the window adds only drawing, sound and real time.
 //
-//   input    the frame's input record (plain values) becomes the engine's input
+//   input    the frame's input record (plain values) becomes the engine's input (a
+//            recording writes it down first)
 //   engine   Engine::runFrame: its input step applies the keys' shortcuts (back, infrared,
 //            fire, zoom), lets an open advertisement take what is its, and runs the input
 //            actions (presses, slider moves, aims, scope steps); then the rest of the frame
@@ -32,8 +33,10 @@ public:
     /// Frames run so far.
     long frames() const { return frames_; }
 
-    /// Sees every frame's input and time just before the frame runs (a recording listens here).
-    std::function<void(const Input&, float)> listener;
+    /// See every frame: its input and time just before it runs, the engine just after (a
+    /// recording listens here).
+    std::function<void(const Input&, float)> onInput;
+    std::function<void(const Engine&)> onDone;
 
 private:
     Engine& engine_;

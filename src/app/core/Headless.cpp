@@ -4,6 +4,8 @@
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
 #include "app/core/RandomPlayer.h"
+#include "app/core/Record.h"
+#include "app/core/Replay.h"
 #include "app/core/ScriptRunner.h"
 #include "app/core/Soak.h"
 #include "app/core/Validator.h"
@@ -86,11 +88,26 @@ std::unique_ptr<MissionPlayer> makeMissionPlayer(const Options& o) {
     return nullptr;
 }
 
+RecordStart recordStartOf(const Options& o) {
+    if (o.mission) return {RecordStart::Kind::Mission, {}, o.mission, o.weapon};
+    return {RecordStart::Kind::Scene, "splash", 0, 0};
+}
+
 int runHeadless(const Options& o) {
     if (o.validate) return runValidation(o);
+    if (!o.replay.empty()) return runReplayHeadless(o);
     Engine engine(makeEngineConfig(o));
     FrameStep step(engine);
     const float dt = 1.f / o.fps;
+    Recorder recorder;
+    if (!o.record.empty()) {
+        std::string error;
+        if (!recorder.open(o.record, engine, o.seed, dt, recordStartOf(o), error)) {
+            std::cerr << error << std::endl;
+            return 2;
+        }
+        recorder.attach(step);
+    }
     int status = 0;
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, {[&](const Input& in) { step.run(in, dt); }, {}}, std::cout);
@@ -104,6 +121,7 @@ int runHeadless(const Options& o) {
         const long frames = o.seconds >= 0 ? std::lround(o.seconds * o.fps) : std::lround(10 * o.fps);
         for (long i = 0; i < frames && !engine.quitRequested(); ++i) step.run(Input{}, dt);
     }
+    recorder.finish(engine);
     engine.settings().flush();
     return status;
 }

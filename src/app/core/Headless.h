@@ -16,6 +16,8 @@ std::string resolveScenesDir(const Options& o);
 struct EngineConfig makeEngineConfig(const Options& o);
 /// The player --bot, --idle or --random asks for; nullptr for none.
 std::unique_ptr<MissionPlayer> makeMissionPlayer(const Options& o);
+/// Where a record of this run says it started: the mission, or the splash.
+struct RecordStart recordStartOf(const Options& o);
 /// Runs headless; returns the exit status.
 int runHeadless(const Options& o);
 

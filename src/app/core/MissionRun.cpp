@@ -40,6 +40,24 @@ std::string failureReason(const GameManagerScript& gm) {
 
 } // namespace
 
+MissionWatch::MissionWatch(const Engine& engine) : engine_(engine), start_(engine.time().time) {}
+
+bool MissionWatch::ended(MissionResult& r) const {
+    r.seconds = static_cast<float>(engine_.time().time - start_);
+    if (r.huntStart < 0.f && LevelManager::levelsActivated) r.huntStart = r.seconds;
+    GameManagerScript* gm = GameManagerScript::Instance.get();
+    if (gm && shown(gm->levelCompletePanel)) {
+        r.ended = r.complete = true;
+        return true;
+    }
+    if (gm && shown(gm->gameOverPanel)) {
+        r.ended = true;
+        r.reason = failureReason(*gm);
+        return true;
+    }
+    return false;
+}
+
 float missionTimeLimit(int mission) {
     if (LevelManager* lm = LevelManager::instance.get())
         if (mission >= 1 && static_cast<std::size_t>(mission) <= lm->timers.size())
@@ -50,25 +68,14 @@ float missionTimeLimit(int mission) {
 MissionResult runMission(FrameStep& step, MissionPlayer& player, float dt, float limitSeconds) {
     Engine& engine = step.engine();
     MissionResult r;
-    const double start = engine.time().time;
+    const MissionWatch watch(engine);
     // Frames go on counting while game time stands still (pause), so the frame limit is generous.
     const auto frameLimit = static_cast<std::uint64_t>(limitSeconds / dt) * 4 + 600;
     for (std::uint64_t frame = 0; frame < frameLimit && !engine.quitRequested(); ++frame) {
         Input in;
         player.beforeFrame(engine, in);
         step.run(in, dt);
-        r.seconds = static_cast<float>(engine.time().time - start);
-        if (r.huntStart < 0.f && LevelManager::levelsActivated) r.huntStart = r.seconds;
-        GameManagerScript* gm = GameManagerScript::Instance.get();
-        if (gm && shown(gm->levelCompletePanel)) {
-            r.ended = r.complete = true;
-            return r;
-        }
-        if (gm && shown(gm->gameOverPanel)) {
-            r.ended = true;
-            r.reason = failureReason(*gm);
-            return r;
-        }
+        if (watch.ended(r)) return r;
         if (r.seconds > limitSeconds) break;
     }
     r.reason = "no end after " + std::to_string(static_cast<int>(limitSeconds)) + " s";

@@ -2,6 +2,7 @@
 // Starts mission N directly (as the menu would: stored mission and weapon, then its game
 // scene) and runs it headless until it ends.
 
+#include <cstddef>
 #include <string>
 
 namespace tg {
@@ -16,6 +17,19 @@ struct MissionResult {
     float seconds = 0.f;  // game time from the start of the scene
     float huntStart = -1.f;  // game time at which the briefing was dismissed; -1 if it never was
     std::string reason;   // why it failed
+};
+
+/// Watches a mission from its start to its end panel.
+class MissionWatch {
+public:
+    explicit MissionWatch(const Engine& engine);
+    /// After a frame: brings `r` up to date (game time, when the hunt began) and says whether
+    /// the mission has ended, and how (ended, complete, reason).
+    bool ended(MissionResult& r) const;
+
+private:
+    const Engine& engine_;
+    double start_;
 };
 
 /// Stores the mission (and the weapon, when not 0) and loads its game scene. False with a log

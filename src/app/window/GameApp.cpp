@@ -5,6 +5,8 @@
 #include "app/core/Headless.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
+#include "app/core/Record.h"
+#include "app/core/Replay.h"
 #include "app/core/ScriptRunner.h"
 #include "app/input/Gamepad.h"
 #include "app/input/PointerInput.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tg {
 
@@ -45,6 +48,14 @@ public:
     explicit App(const Options& o) : options_(o) {}
 
     int run() {
+        std::optional<Playback> playback;
+        if (!options_.replay.empty()) {
+            std::string error;
+            if (!loadReplay(options_.replay, playback, error)) {
+                std::cerr << "tallgrass: " << error << std::endl;
+                return 2;
+            }
+        }
         WindowOptions w;
         w.width = options_.width;
         w.height = options_.height;
@@ -58,15 +69,28 @@ public:
             std::cerr << "tallgrass: the renderer could not be set up on " << window_.glRenderer() << std::endl;
             return 1;
         }
-        engine_ = std::make_unique<Engine>(makeEngineConfig(options_));
+        engine_ = std::make_unique<Engine>(playback ? playback->engineConfig(resolveScenesDir(options_))
+                                                    : makeEngineConfig(options_));
         step_ = std::make_unique<FrameStep>(*engine_);
         sound_ = std::make_unique<SoundOutput>(std::getenv("TALLGRASS_SILENT") == nullptr);
         sound_->attach(*engine_);
         window_.setEventListener([this](const SDL_Event& e) { gamepad_.handle(e, devices_); });
+        if (!options_.record.empty()) {
+            std::string error;
+            if (!recorder_.open(options_.record, *engine_, options_.seed, 1.f / 60.f, recordStartOf(options_), error)) {
+                std::cerr << "tallgrass: " << error << std::endl;
+                return 2;
+            }
+            recorder_.attach(*step_);
+        }
 
         int status = 0;
         if (!options_.script.empty()) {
             status = runScript();
+        } else if (playback) {
+            if (!playback->start(*engine_)) return 2;
+            scripted_ = true;  // the record is the player: the mouse stays free
+            status = runLoop(&*playback);
         } else {
             if (options_.mission) {
                 if (!startMission(*engine_, options_.mission, options_.weapon)) return 2;
@@ -74,8 +98,9 @@ public:
             } else if (!engine_->loadSceneNow("splash")) {
                 return 2;
             }
-            status = runLoop();
+            status = runLoop(nullptr);
         }
+        recorder_.finish(*engine_);
         engine_->settings().flush();
         if (!options_.frameReport.empty()) writeReport();
         sound_->stopAll();
@@ -83,8 +108,10 @@ public:
     }
 
 private:
-    int runLoop() {
+    /// Real time, frame after frame: the devices' input, or a record's when one is played back.
+    int runLoop(Playback* playback) {
         int status = 0;
+        bool shotTaken = false;
         const Clock::time_point start = Clock::now();
         Clock::time_point last = start;
         bool first = true;
@@ -96,11 +123,22 @@ private:
             if (!window_.pumpEvents(devices_)) break;
             const double elapsed = secondsBetween(start, t0);
             const bool shotDue = options_.screenshotAfter >= 0 && elapsed >= options_.screenshotAfter;
-            gamepad_.finishFrame(devices_, dt);
-            routeInput(devices_);
-            if (player_) player_->beforeFrame(*engine_, devices_);
-            frame(devices_, dt, t0, [&] {
+            Input replayed;
+            const Input* in = &devices_;
+            float frameTime = dt;
+            if (playback) {
+                if (playback->finished()) break;
+                devices_ = Input{};  // heard only for the window closing
+                playback->next(replayed, frameTime);
+                in = &replayed;
+            } else {
+                gamepad_.finishFrame(devices_, dt);
+                routeInput(devices_);
+                if (player_) player_->beforeFrame(*engine_, devices_);
+            }
+            frame(*in, frameTime, t0, [&] {
                 if (shotDue) {
+                    shotTaken = true;
                     std::string error;
                     if (!saveScreenshot(options_.screenshotFile, error)) {
                         std::cerr << "tallgrass: screenshot failed: " << error << std::endl;
@@ -109,8 +147,21 @@ private:
                     engine_->quit();
                 }
             });
+            if (playback) {
+                std::string error;
+                if (!playback->afterFrame(*engine_, std::cout, error)) {
+                    std::cout << "replay: " << options_.replay << ": " << error << std::endl;
+                    return 1;
+                }
+            }
             devices_.endFrame();
             if (options_.seconds >= 0 && elapsed >= options_.seconds) engine_->quit();
+        }
+        if (playback && shotTaken) {
+            std::cout << "replay: stopped for the screenshot after " << playback->framesPlayed()
+                      << " frames, each as recorded so far" << std::endl;
+        } else if (playback) {
+            status = std::max(status, playback->finish(*engine_, std::cout, options_.replay));
         }
         return status;
     }
@@ -207,6 +258,7 @@ private:
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<MissionPlayer> player_;
     Input devices_;  // what the mouse, keys, fingers and controllers did this frame
+    Recorder recorder_;
     PointerInput pointer_;
     UiLayout layout_;
     FrameReport report_;
