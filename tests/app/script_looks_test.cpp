@@ -14,7 +14,7 @@ namespace {
 class ScriptLooks : public AppScene {
 protected:
     std::ostringstream out;
-    ScriptRunner runner{engine, 60.f, {[this] { engine.runFrame(1.f / 60.f); }, {}}, out};
+    ScriptRunner runner{engine, 60.f, {[this](const Input& in) { engine.input().take(in); engine.runFrame(1.f / 60.f); }, {}}, out};
     int run(const std::string& text) {
         out.str("");
         return runner.runText(text, "looks.txt");

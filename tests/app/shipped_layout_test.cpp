@@ -140,7 +140,7 @@ protected:
     }
     void startHunt(int mission) {
         ASSERT_TRUE(startMission(engine, mission, 1));
-        for (int i = 0; i < 3000 && !pressBriefingButton(engine); ++i) frames(1);
+        for (int i = 0; i < 3000 && !pressBriefingButton(engine, engine.input()); ++i) frames(1);
     }
     GameManagerScript& manager() const { return *GameManagerScript::Instance; }
 };

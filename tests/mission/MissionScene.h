@@ -48,12 +48,7 @@ protected:
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.f))); }
     void pressKey(const std::string& key) { engine.input().pressed.insert(key); }
     /// Presses a button in the next frame, as a touch would.
-    void pressButton(const std::string& path) {
-        Ref<Button> b(at<Button>(path));
-        engine.input().uiActions.push_back([b] {
-            if (Button* x = b.get()) x->press();
-        });
-    }
+    void pressButton(const std::string& path) { engine.input().press(path); }
 
     SceneObject* obj(const std::string& path) const {
         SceneObject* o = engine.scene() ? engine.scene()->findPath(path) : nullptr;
