@@ -5,6 +5,7 @@
 // mission open on music, not silence.
 
 #include "app/audio/SoundOutput.h"
+#include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
 #include "mission/GameManagerScript.h"
@@ -51,6 +52,7 @@ float rmsOf(const std::vector<float>& s, std::size_t fromFrame, std::size_t toFr
 class MissionMix : public ::testing::Test {
 protected:
     Engine engine{EngineConfig{TG_SHIPPED_SCENES_DIR, {}, 1}};
+    FrameStep step{engine};
     SoundOutput sound{false};
     std::vector<float> heard;  // left, right, left, right...
     double owed_ = 0.0;
@@ -68,8 +70,9 @@ protected:
 
     /// One frame of the game, then the frame's worth of sound.
     void frame(MissionPlayer& player) {
-        player.beforeFrame(engine);
-        engine.runFrame(kFrame);
+        Input in;
+        player.beforeFrame(engine, in);
+        step.run(in, kFrame);
         sound.update(engine);
         owed_ += double(kFrame) * kRate;
         const int frames = int(owed_);
