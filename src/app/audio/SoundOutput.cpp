@@ -45,14 +45,16 @@ constexpr float kLimitFadeSeconds = 0.12f;
 /// How often the ambience looks whether snow is falling (seconds).
 constexpr float kWeatherEvery = 1.f;
 
-/// The bus levels of the mix.
+/// The bus levels of the mix (effects, voices, ambience, interface, music), and the whole
+/// mix's lift: the busiest hunt's loudest moments stay well under half of full scale.
 constexpr float kBusLevels[kBusCount] = {1.f, 0.8f, 0.5f, 0.6f, 0.5f};
+constexpr float kMixLevel = 1.25f;
 
 } // namespace
 
 SoundOutput::SoundOutput(bool openDevice, std::uint32_t seed)
     : making_(SoundSynth::shared()), mixer_(SoundSynth::kSampleRate), device_(mixer_), random_(seed) {
-    for (int b = 0; b < kBusCount; ++b) mixer_.setBusGain(Bus(b), kBusLevels[b]);
+    for (int b = 0; b < kBusCount; ++b) mixer_.setBusGain(Bus(b), kMixLevel * kBusLevels[b]);
     if (openDevice) device_.open();
 }
 
@@ -117,7 +119,7 @@ SoundProfile SoundOutput::profileOf(const std::string& clip) {
         {"click", {Bus::Interface, 0.8f, 2, 0.f}},
         {"click_zoom", {Bus::Interface, 0.8f, 2, 0.03f}},
         {"click_ir", {Bus::Interface, 0.8f, 1, 0.f}},
-        {"warning", {Bus::Interface, 0.8f, 1, 0.f}},
+        {"warning", {Bus::Interface, 0.5f, 1, 0.f}},
         {"music", {Bus::Music, 0.8f, 1, 0.f}},
         {"hunt_bed", {Bus::Music, 0.3f, 1, 0.f}},
         {"sting", {Bus::Music, 1.f, 1, 0.f}},
