@@ -4,13 +4,22 @@
 //                         23 ms of sound) with 64 voices playing
 //   BM_SynthesiseClips    making every clip of the game (the program does it on a thread of
 //                         its own at start, so the first frame never waits for it)
+//   BM_SoundFrame/3/19    what the sound costs the game's own frame: the sound output's update
+//                         after a frame of mission 19 in the hunt (requests, placing every
+//                         voice, the rifle, the switches, the ambience), the mixing not included
 
 #include "app/audio/Mixer.h"
+#include "app/audio/SoundOutput.h"
 #include "app/audio/SoundSynth.h"
+#include "app/core/MissionPlayer.h"
+#include "app/core/MissionRun.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +65,42 @@ void BM_SynthesiseClips(benchmark::State& state) {
     tally.report(state);
 }
 BENCHMARK(BM_SynthesiseClips)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SoundFrame(benchmark::State& state, int mission) {
+    Log::setEcho(false);
+    EngineConfig config;
+    config.scenesDir = bench::shippedScenes();
+    config.seed = 1;
+    Engine engine(config);
+    SoundOutput sound(false);
+    sound.waitForClips();
+    sound.attach(engine);
+    if (!startMission(engine, mission, 0)) {
+        state.SkipWithError("the mission did not start");
+        return;
+    }
+    const std::unique_ptr<MissionPlayer> bot = makeBotPlayer();
+    std::vector<float> out(2 * 735);
+    const auto frame = [&] {
+        bot->beforeFrame(engine);
+        engine.runFrame(1.f / 60.f);
+    };
+    const auto drain = [&] { sound.withMixer([&](Mixer& m) { m.mix(out.data(), 735); return 0; }); };
+    // Into the hunt, with the sound running as it would.
+    for (int i = 0; i < 60 * 12; ++i) {
+        frame();
+        sound.update(engine);
+        drain();
+    }
+    bench::Tally tally;
+    for (auto _ : state) {
+        frame();
+        bench::measure(state, tally, [&] { sound.update(engine); });
+        drain();
+    }
+    tally.report(state);
+}
+BENCHMARK_CAPTURE(BM_SoundFrame, 3/19, 19)->Apply(bench::fixedIterations)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tg

@@ -42,8 +42,10 @@ constexpr float kBoltShare = 0.9f, kBoltLevel = 0.55f;
 constexpr float kClickLevel = 0.7f;
 /// A voice pushed out by a nearer one of its clip fades over this long.
 constexpr float kLimitFadeSeconds = 0.12f;
-/// How often the ambience looks whether snow is falling (seconds).
+/// How often the ambience looks whether snow is falling, and at the longest how often the
+/// scene's cameras, rifles and sights are looked for again (seconds).
 constexpr float kWeatherEvery = 1.f;
+constexpr float kGatherEvery = 1.f;
 
 /// The bus levels of the mix (effects, voices, ambience, interface, music), and the whole
 /// mix's lift: the busiest hunt's loudest moments stay well under half of full scale.
@@ -174,9 +176,29 @@ const Ambience* SoundOutput::ambienceOf(const AudioSource* source) const {
 
 void SoundOutput::attach(Engine& engine) { engine.service<AudioBus>().deviceAttached = true; }
 
-void SoundOutput::listenFrom(Engine& engine) {
+void SoundOutput::gather(Engine& engine, float dt) {
+    untilGather_ -= dt;
+    const std::size_t live = engine.liveComponents().size();
+    if (live == gatheredFrom_ && engine.scene() == gatheredIn_ && untilGather_ > 0.f) return;
+    gatheredFrom_ = live;
+    gatheredIn_ = engine.scene();
+    untilGather_ = kGatherEvery;
+    cameras_.clear();
+    guns_.clear();
+    curves_.clear();
+    for (Component* c : engine.liveComponents()) {
+        if (!c || c->destroyed()) continue;
+        if (auto* camera = dynamic_cast<Camera*>(c)) cameras_.emplace_back(camera);
+        else if (auto* gun = dynamic_cast<Gun*>(c)) guns_.emplace_back(gun);
+        else if (auto* curves = dynamic_cast<ColorCurves*>(c)) curves_.emplace_back(curves);
+    }
+}
+
+void SoundOutput::listenFrom() {
     // The ears are where the picture is taken from; without a camera they stay where they were.
-    if (const Camera* camera = Camera::main(engine)) {
+    Camera* main = nullptr;
+    for (const Ref<Camera>& c : cameras_) main = Camera::better(main, c.get());
+    if (const Camera* camera = main) {
         const SceneObject& o = camera->object();
         listener_.position = o.position();
         listener_.right = o.right();
@@ -382,7 +404,8 @@ void SoundOutput::update(Engine& engine) {
     const double now = engine.time().unscaledTime;
     const float dt = lastTime_ < 0.0 ? 0.f : float(std::max(0.0, now - lastTime_));
     lastTime_ = now;
-    listenFrom(engine);
+    gather(engine, dt);
+    listenFrom();
     std::vector<AudioEvent> events;
     events.swap(bus.pending);
     device_.change([&](Mixer& mixer) {
@@ -405,20 +428,22 @@ void SoundOutput::update(Engine& engine) {
         }
         std::erase_if(playing_, [](const Playing& p) { return p.voice == 0; });
         followAmbiences(mixer, engine, dt);
-        watchGuns(engine, mixer);
-        watchInfrared(engine, mixer);
+        watchGuns(mixer);
+        watchInfrared(mixer);
     });
 }
 
-void SoundOutput::watchGuns(Engine& engine, Mixer& mixer) {
+void SoundOutput::watchGuns(Mixer& mixer) {
     // The rifle's report: the kit's gun makes no sound of its own, so each shot it counts is
     // heard here, centred, as the hunter hears his own rifle; the bolt follows at its pace.
-    guns_.clear();
-    engine.findComponents(guns_);
     std::erase_if(gunsSeen_, [&](const auto& entry) {
-        return std::find(guns_.begin(), guns_.end(), entry.first) == guns_.end();
+        return std::none_of(guns_.begin(), guns_.end(), [&](const Ref<Gun>& g) {
+            return g.get() == entry.first && g->object().activeInTree();
+        });
     });
-    for (Gun* g : guns_) {
+    for (const Ref<Gun>& ref : guns_) {
+        Gun* g = ref.get();
+        if (!g || !g->object().activeInTree()) continue;
         auto [it, fresh] = gunsSeen_.try_emplace(g, GunSeen{g->shotsFired, g->zoomIndex, g->zooming});
         GunSeen& seen = it->second;
         if (!fresh && g->shotsFired > seen.shots) {
@@ -433,15 +458,14 @@ void SoundOutput::watchGuns(Engine& engine, Mixer& mixer) {
     }
 }
 
-void SoundOutput::watchInfrared(Engine& engine, Mixer& mixer) {
+void SoundOutput::watchInfrared(Mixer& mixer) {
     // The infrared sight is the colour-curves effect on a rig's camera: each switch clicks.
-    curves_.clear();
-    for (Component* c : engine.liveComponents())
-        if (auto* curves = dynamic_cast<ColorCurves*>(c); curves && !curves->destroyed()) curves_.push_back(curves);
     std::erase_if(infraredSeen_, [&](const auto& entry) {
-        return std::find(curves_.begin(), curves_.end(), entry.first) == curves_.end();
+        return std::none_of(curves_.begin(), curves_.end(), [&](const Ref<ColorCurves>& c) { return c.get() == entry.first; });
     });
-    for (ColorCurves* c : curves_) {
+    for (const Ref<ColorCurves>& ref : curves_) {
+        ColorCurves* c = ref.get();
+        if (!c) continue;
         const bool on = c->enabled();
         auto [it, fresh] = infraredSeen_.try_emplace(c, on);
         if (!fresh && it->second != on && c->object().activeInTree()) playCentred(mixer, "click_ir", kClickLevel);

@@ -28,6 +28,7 @@
 namespace tg {
 
 class AudioSource;
+class Camera;
 class ColorCurves;
 class Engine;
 class Gun;
@@ -132,7 +133,10 @@ private:
     };
 
     const SoundSynth& clips() const { return *clips_; }
-    void listenFrom(Engine& engine);
+    /// Finds the cameras, rifles and infrared sights of the scene again when its components
+    /// changed (or a second has passed), so a frame does not search every component.
+    void gather(Engine& engine, float dt);
+    void listenFrom();
     void handle(Mixer& mixer, const AudioEvent& e);
     void start(Mixer& mixer, const AudioEvent& e, bool oneShot);
     /// Fades out the quietest voice of `clip` if the clip is at its limit and that voice is
@@ -144,8 +148,8 @@ private:
     void place(Mixer& mixer, Playing& p);
     void stopSourceVoices(Mixer& mixer, const AudioSource* source);
     void followAmbiences(Mixer& mixer, Engine& engine, float dt);
-    void watchGuns(Engine& engine, Mixer& mixer);
-    void watchInfrared(Engine& engine, Mixer& mixer);
+    void watchGuns(Mixer& mixer);
+    void watchInfrared(Mixer& mixer);
     /// An interface or rifle sound, centred.
     void playCentred(Mixer& mixer, const std::string& clip, float volume, float pitch = 1.f, float delay = 0.f);
     float spread(float amount);
@@ -160,8 +164,12 @@ private:
     std::vector<PlaceAmbience> ambiences_;
     std::unordered_map<const Gun*, GunSeen> gunsSeen_;
     std::unordered_map<const ColorCurves*, bool> infraredSeen_;
-    std::vector<Gun*> guns_;
-    std::vector<ColorCurves*> curves_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Gun>> guns_;
+    std::vector<Ref<ColorCurves>> curves_;
+    std::size_t gatheredFrom_ = 0;  // the number of live components they were gathered from
+    const void* gatheredIn_ = nullptr;  // and the scene
+    float untilGather_ = 0.f;
     std::set<std::string> unknownBuses_;  // told once each
     double lastTime_ = -1.0;
     float untilWeatherCheck_ = 0.f;

@@ -7,9 +7,13 @@ namespace tg {
 Camera* Camera::main(const Engine& engine) {
     Camera* best = nullptr;
     for (Component* c : engine.liveComponents())
-        if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled())
-            if (!best || cam->depth > best->depth) best = cam;
+        if (auto* cam = dynamic_cast<Camera*>(c)) best = better(best, cam);
     return best;
+}
+
+Camera* Camera::better(Camera* best, Camera* other) {
+    if (!other || other->destroyed() || !other->isActiveAndEnabled()) return best;
+    return !best || other->depth > best->depth ? other : best;
 }
 
 TG_COMPONENT(Camera) {

@@ -15,6 +15,8 @@ public:
     /// The camera the picture is drawn from: enabled, active, highest depth (first in creation
     /// order on a tie); nullptr when there is none.
     static Camera* main(const Engine& engine);
+    /// Of `best` so far and `other`, the one main() would pick (taken in creation order).
+    static Camera* better(Camera* best, Camera* other);
 };
 
 } // namespace tg
