@@ -11,6 +11,7 @@
 #include "app/audio/Mixer.h"
 #include "app/audio/SoundOutput.h"
 #include "app/audio/SoundSynth.h"
+#include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
 #include "platform/Engine.h"
@@ -80,10 +81,12 @@ void BM_SoundFrame(benchmark::State& state, int mission) {
         return;
     }
     const std::unique_ptr<MissionPlayer> bot = makeBotPlayer();
+    FrameStep step(engine);
     std::vector<float> out(2 * 735);
     const auto frame = [&] {
-        bot->beforeFrame(engine);
-        engine.runFrame(1.f / 60.f);
+        Input in;
+        bot->beforeFrame(engine, in);
+        step.run(in, 1.f / 60.f);
     };
     const auto drain = [&] { sound.withMixer([&](Mixer& m) { m.mix(out.data(), 735); return 0; }); };
     // Into the hunt, with the sound running as it would.
