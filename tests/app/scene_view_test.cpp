@@ -170,7 +170,9 @@ TEST_F(SceneViewTest, LivingBodiesAreWarmTheInfraredSkinWarmestMarkersHottestThe
     EXPECT_NE(view.infrared, nullptr);
     EXPECT_FLOAT_EQ(find("box")->heat, 1.f);
     EXPECT_LT(find("rock")->heat, 0.4f);
-    EXPECT_GT(find("rock")->heat, find("snow")->heat);
+    // Each look-up collects the view again, so keep the first answer before the second.
+    const float rock = find("rock")->heat;
+    EXPECT_GT(rock, find("snow")->heat);
     eyes->get<ColorCurves>()->setEnabled(false);
     collectWorld(engine, 1.f, view);
     EXPECT_EQ(view.infrared, nullptr);
