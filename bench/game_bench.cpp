@@ -2,6 +2,8 @@
 //
 //   BM_MissionFrame/2/20, /3/19  one headless frame of the busiest mission of each game scene,
 //                                in the hunt (the briefing closed, the hunter shooting)
+//   BM_WholeMission/19, /20      every frame of a whole mission played by the bot, from its first
+//                                frame to its end: the worst frame against the median
 //   BM_StressFrame               one frame of 200 animals of every kind round the player, with
 //                                20 bullets in flight
 //   BM_LoadScene/2, /3           a game scene read from its file, built and run to its first frame
@@ -17,6 +19,7 @@
 
 #include "app/core/Bot.h"
 #include "app/core/FrameStep.h"
+#include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -29,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -169,6 +174,88 @@ void BM_MissionFrame(benchmark::State& state, const char* scene, int mission) {
 }
 BENCHMARK_CAPTURE(BM_MissionFrame, 2/20, "2", 20)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MissionFrame, 3/19, "3", 19)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- a whole mission ------------------------------------------------------------------------
+
+/// A mission played by the bot from the first frame after its scene loads until its end panel
+/// shows, through the program's frame step. Every take plays the same frames (fixed seed and
+/// frame time).
+class WholeMissionTake {
+public:
+    static constexpr int kFrameLimit = 60 * 60 * 4;
+
+    bool begin(int mission, int weapon, std::string& error) {
+        engine_ = makeEngine(bench::shippedScenes());
+        step_ = std::make_unique<FrameStep>(*engine_);
+        if (!startMission(*engine_, mission, weapon)) {
+            error = "mission " + std::to_string(mission) + " did not start";
+            return false;
+        }
+        watch_ = std::make_unique<MissionWatch>(*engine_);
+        bot_ = makeBotPlayer();
+        return true;
+    }
+    void prepare() {
+        input_ = Input{};
+        bot_->beforeFrame(*engine_, input_);
+    }
+    void run() { step_->run(input_, kDt); }
+    bool over() {
+        MissionResult r;
+        return watch_->ended(r);
+    }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<FrameStep> step_;
+    std::unique_ptr<MissionWatch> watch_;
+    std::unique_ptr<MissionPlayer> bot_;
+    Input input_;
+};
+
+/// One iteration is one whole mission, and every frame of it is measured. As every take plays
+/// the same frames, the n-th frame of each does the same work: each frame's figure is its
+/// quickest over the takes, which leaves out the moments the machine was busy elsewhere.
+/// Prints the median and the worst of those ("median_us", "worst_us"), the worst over the
+/// median ("worst_x"), which frame that was ("worst_frame", counted from the first after the
+/// load) and how many frames the mission has; "us", "allocs" are per frame.
+void BM_WholeMission(benchmark::State& state, int mission, int weapon) {
+    bench::Tally tally;
+    std::vector<double> quickest;
+    std::string error;
+    for (auto _ : state) {
+        WholeMissionTake take;
+        if (!take.begin(mission, weapon, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        double total = 0.0;
+        bool over = false;
+        for (std::size_t frame = 0; frame < WholeMissionTake::kFrameLimit && !over; ++frame) {
+            take.prepare();
+            double s = 0.0;
+            bench::measure(tally, s, [&] { take.run(); });
+            total += s;
+            if (frame >= quickest.size()) quickest.push_back(s);
+            quickest[frame] = std::min(quickest[frame], s);
+            over = take.over();
+        }
+        state.SetIterationTime(total);
+    }
+    tally.report(state);
+    if (quickest.empty()) return;
+    std::vector<double> sorted = quickest;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const auto worst = std::max_element(quickest.begin(), quickest.end());
+    state.counters["median_us"] = median * 1e6;
+    state.counters["worst_us"] = *worst * 1e6;
+    state.counters["worst_x"] = median > 0.0 ? *worst / median : 0.0;
+    state.counters["worst_frame"] = static_cast<double>(worst - quickest.begin());
+    state.counters["frames"] = static_cast<double>(quickest.size());
+}
+BENCHMARK_CAPTURE(BM_WholeMission, 19, 19, 3)->Iterations(3)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeMission, 20, 20, 4)->Iterations(3)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- the stress scene ----------------------------------------------------------------------
 

@@ -52,6 +52,8 @@ void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
+extern "C" [[gnu::noinline]] void tg_bench_part_done() { asm volatile(""); }
+
 namespace tg::bench {
 
 std::uint64_t allocations() { return allocationCount.load(std::memory_order_relaxed); }

@@ -59,4 +59,22 @@ template <class F>
     state.SetIterationTime(s);
 }
 
+/// Marks the end of one measured part: bench/callgrind_frames.sh has callgrind write out what
+/// was counted since the last mark, so every frame of a whole mission gets its own count.
+extern "C" void tg_bench_part_done();
+
+/// Times one part of an iteration (a frame of a whole mission) the same way, adding its wall
+/// time to `seconds`; the caller sets the iteration's time from the parts.
+template <class F>
+[[gnu::noinline]] void measure(Tally& tally, double& seconds, F&& work) {
+    const std::uint64_t before = allocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(t1 - t0).count();
+    tally.add(s, allocations() - before);
+    seconds = s;
+    tg_bench_part_done();
+}
+
 } // namespace tg::bench
