@@ -93,6 +93,9 @@ private:
     bool destroyed_ = false;
     // Where the engine keeps it: in the live list, and in the lists of the hooks it has.
     std::uint32_t engineSlots_[5] = {~0u, ~0u, ~0u, ~0u, ~0u};
+    // And in the list of the components of its class: which list, and where in it.
+    std::uint32_t classList_ = ~0u;
+    std::uint32_t classSlot_ = ~0u;
 };
 
 } // namespace tg

@@ -134,6 +134,7 @@ bool Engine::activateScene(const SceneFile& file) {
         return false;
     }
     unloadScene();
+    SceneObject::treeChanged();
     scene_ = std::make_unique<Scene>(*this, file.name);
     for (auto& r : roots) {
         r->attachToScene(scene_.get());
@@ -147,6 +148,7 @@ bool Engine::activateScene(const SceneFile& file) {
 
 Scene& Engine::newEmptyScene(const std::string& name) {
     unloadScene();
+    SceneObject::treeChanged();
     scene_ = std::make_unique<Scene>(*this, name);
     return *scene_;
 }
@@ -164,6 +166,7 @@ void Engine::unloadScene() {
     componentDestroyQueue_.clear();
     live_.clear();
     for (auto& l : hookLists_) l.clear();
+    for (ClassList& cl : classLists_) cl.items.clear();
     scene_.reset();
 }
 
@@ -179,6 +182,12 @@ void Engine::createComponent(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
     enlist(kLiveList, c);
+    auto [at, fresh] = classIndex_.try_emplace(c.class_, static_cast<std::uint32_t>(classLists_.size()));
+    if (fresh) classLists_.push_back(ClassList{c.class_, {}});
+    std::vector<Component*>& mine = classLists_[at->second].items;
+    c.classList_ = at->second;
+    c.classSlot_ = static_cast<std::uint32_t>(mine.size());
+    mine.push_back(&c);
     const std::uint16_t hooks = c.class_ ? c.class_->hooks : static_cast<std::uint16_t>(kEveryHook);
     if (hooks & kAnimateHook) enlist(kAnimateList, c);
     if (hooks & kPhysicsStepHook) enlist(kStepList, c);
@@ -241,6 +250,14 @@ void Engine::destroyComponentNow(Component& c) {
         }
         slot = ~0u;
     }
+    if (c.classList_ < classLists_.size()) {
+        std::vector<Component*>& mine = classLists_[c.classList_].items;
+        if (c.classSlot_ < mine.size() && mine[c.classSlot_] == &c) {
+            mine[c.classSlot_] = nullptr;
+            liveDirty_ = true;
+        }
+    }
+    c.classList_ = c.classSlot_ = ~0u;
 }
 
 void Engine::destroyNow(SceneObject& o) {
@@ -325,8 +342,57 @@ void Engine::destroy(Component* component) {
     if (component && !component->destroyed()) componentDestroyQueue_.push_back(component->weak_from_this());
 }
 
+const std::vector<signed char>& Engine::kindsOf(std::type_index type, IsA isA) const {
+    std::vector<signed char>& kinds = typeKinds_[type];
+    kinds.resize(classLists_.size(), -1);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] >= 0) continue;
+        const ClassList& cl = classLists_[i];
+        if (!cl.cls) {
+            kinds[i] = 2;
+            continue;
+        }
+        // Any live component of the class tells for all of them; a class with none is asked later.
+        for (const Component* c : cl.items)
+            if (c) {
+                kinds[i] = isA(c) ? 1 : 0;
+                break;
+            }
+    }
+    return kinds;
+}
+
+Component* Engine::firstOfType(std::type_index type, IsA isA) const {
+    const std::vector<signed char>& kinds = kindsOf(type, isA);
+    Component* best = nullptr;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] <= 0) continue;
+        for (Component* c : classLists_[i].items) {
+            if (!c || c->destroyed() || (kinds[i] == 2 && !isA(c)) || !c->object().activeInTree()) continue;
+            if (!best || c->engineSlots_[kLiveList] < best->engineSlots_[kLiveList]) best = c;
+            break;
+        }
+    }
+    return best;
+}
+
+void Engine::allOfType(std::type_index type, IsA isA, std::vector<Component*>& out) const {
+    const std::vector<signed char>& kinds = kindsOf(type, isA);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] <= 0) continue;
+        for (Component* c : classLists_[i].items)
+            if (c && !c->destroyed() && (kinds[i] != 2 || isA(c)) && c->object().activeInTree()) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Component* a, const Component* b) { return a->engineSlots_[kLiveList] < b->engineSlots_[kLiveList]; });
+}
+
 SceneObject* Engine::findWithTag(const std::string& tag) const {
     if (!scene_) return nullptr;
+    // Every animal of a level asks for the player when it starts: walk the tree once.
+    const std::uint64_t revision = SceneObject::treeRevision();
+    auto known = tagAnswers_.find(tag);
+    if (known != tagAnswers_.end() && known->second.revision == revision) return known->second.found.lock().get();
     SceneObject* found = nullptr;
     std::vector<SceneObject*> stack;
     for (auto it = scene_->roots().rbegin(); it != scene_->roots().rend(); ++it) stack.push_back(it->get());
@@ -340,6 +406,7 @@ SceneObject* Engine::findWithTag(const std::string& tag) const {
         }
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
     }
+    tagAnswers_[tag] = TagAnswer{revision, found ? found->weak_from_this() : std::weak_ptr<SceneObject>()};
     return found;
 }
 
@@ -566,6 +633,10 @@ void Engine::compactLive() {
         std::vector<Component*>& l = list(which);
         l.erase(std::remove(l.begin(), l.end(), nullptr), l.end());
         for (std::size_t i = 0; i < l.size(); ++i) l[i]->engineSlots_[which] = static_cast<std::uint32_t>(i);
+    }
+    for (ClassList& cl : classLists_) {
+        cl.items.erase(std::remove(cl.items.begin(), cl.items.end(), nullptr), cl.items.end());
+        for (std::size_t i = 0; i < cl.items.size(); ++i) cl.items[i]->classSlot_ = static_cast<std::uint32_t>(i);
     }
     liveDirty_ = false;
 }

@@ -140,7 +140,10 @@ public:
     SceneObject* findWithTag(const std::string& tag) const;
     void findAllWithTag(const std::string& tag, std::vector<SceneObject*>& out) const;
     SceneObject* findByName(const std::string& name) const;
+    /// The first created, live component of type T on an object active in the tree, in creation
+    /// order; a look-up walks only the components of the classes that are a T.
     template <class T> T* findComponent() const;
+    /// Every such component, in creation order.
     template <class T> void findComponents(std::vector<T*>& out) const;
     /// The components that ever got created and are not yet destroyed, in creation order.
     const std::vector<Component*>& liveComponents() const { return live_; }
@@ -213,6 +216,28 @@ private:
     std::vector<Component*> live_;
     std::vector<Component*> hookLists_[kListCount - 1];
     bool liveDirty_ = false;
+    // The created components again, one list per class, in creation order (nulled at once when
+    // destroyed, compacted with the others), so a look-up by type walks the components of the
+    // classes that are that type instead of every component of the scene.
+    struct ClassList {
+        const ClassInfo* cls;
+        std::vector<Component*> items;
+    };
+    std::vector<ClassList> classLists_;
+    std::unordered_map<const ClassInfo*, std::uint32_t> classIndex_;
+    // For each type looked up: whether each class list holds that type (1), does not (0), has
+    // not been asked yet (-1), or holds classes unknown to the registry, asked one by one (2).
+    mutable std::unordered_map<std::type_index, std::vector<signed char>> typeKinds_;
+    using IsA = bool (*)(const Component*);
+    const std::vector<signed char>& kindsOf(std::type_index type, IsA isA) const;
+    Component* firstOfType(std::type_index type, IsA isA) const;
+    void allOfType(std::type_index type, IsA isA, std::vector<Component*>& out) const;
+    // Tag look-ups are answered again only after the scene tree changed (SceneObject::treeRevision).
+    struct TagAnswer {
+        std::uint64_t revision;
+        std::weak_ptr<SceneObject> found;
+    };
+    mutable std::unordered_map<std::string, TagAnswer> tagAnswers_;
     struct DueCall {
         double due;
         std::uint64_t seq;
@@ -239,17 +264,14 @@ private:
 
 template <class T>
 T* Engine::findComponent() const {
-    for (Component* c : live_)
-        if (c && !c->destroyed() && c->object().activeInTree())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    return dynamic_cast<T*>(firstOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }));
 }
 
 template <class T>
 void Engine::findComponents(std::vector<T*>& out) const {
-    for (Component* c : live_)
-        if (c && !c->destroyed() && c->object().activeInTree())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    std::vector<Component*> all;
+    allOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, all);
+    for (Component* c : all) out.push_back(dynamic_cast<T*>(c));
 }
 
 template <class S>

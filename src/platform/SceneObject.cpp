@@ -39,6 +39,7 @@ bool SceneObject::activeInTree() const {
 
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
+    treeChanged();
     const bool was = activeInTree();
     active_ = on;
     const bool now = activeInTree();
@@ -117,6 +118,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         v.erase(std::remove(v.begin(), v.end(), self), v.end());
     }
     parent_ = newParent;
+    treeChanged();
     moved();
     if (newParent) {
         newParent->children_.push_back(self);

@@ -28,7 +28,10 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        treeChanged();
+    }
     int layer() const { return layer_; }
     void setLayer(int layer);
     std::uint64_t id() const { return id_; }
@@ -105,12 +108,26 @@ public:
     /// The same for this object and then each parent up to the root.
     int sendMessageUpwards(const std::string& name, const Value& arg = {}, bool required = false);
 
+    /// Changes whenever an object anywhere is made, destroyed, moved in the tree, switched on
+    /// or off, or given another tag: a look-up by tag holds while it stays the same.
+    static std::uint64_t treeRevision() { return treeRevision_; }
+    static void treeChanged() { ++treeRevision_; }
+
     // Engine internals.
-    void attachToScene(Scene* scene) { scene_ = scene; }
+    void attachToScene(Scene* scene) {
+        scene_ = scene;
+        treeChanged();
+    }
     std::vector<std::shared_ptr<Component>>& mutableComponents() { return components_; }
     std::vector<std::shared_ptr<SceneObject>>& mutableChildren() { return children_; }
-    void markDestroyed() { destroyed_ = true; }
-    void setActiveFlagOnly(bool on) { active_ = on; }
+    void markDestroyed() {
+        destroyed_ = true;
+        treeChanged();
+    }
+    void setActiveFlagOnly(bool on) {
+        active_ = on;
+        treeChanged();
+    }
 
 private:
     // The world transform, worked out from the parents when first asked for after a change.
@@ -147,6 +164,7 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
     mutable World world_;
     mutable bool worldStale_ = true;
+    static inline std::uint64_t treeRevision_ = 0;
 };
 
 } // namespace tg
