@@ -28,6 +28,8 @@ constexpr float kPlainHitEffectLife = 3.f;
 constexpr float kTraceLife = 10.f;
 constexpr float kPreyGameOverDelay = 2.f;
 constexpr float kTiny = 1e-6f;
+constexpr int kPredictionStretch = 25;   // world units a prediction ray looks along at most
+constexpr float kPredictionSag = 0.01f;  // how far the curved path may stray from a stretch
 
 std::uint32_t hitRayMask() { return static_cast<std::uint32_t>(Brenn_Bullet::ignoreWalkThru); }
 
@@ -314,21 +316,32 @@ void Brenn_Bullet::PredictionTrajectory() {
     const float speed = glm::length(initialVelocity);
     if (speed <= kTiny) return;
     const float dt = 1.f / speed;  // the time to fly one world unit at the starting speed
+    // The path is followed a unit at a time, but looked along in straight stretches of up to
+    // kPredictionStretch units: a long ray costs hardly more than a short one, and a stretch
+    // is kept short enough that the curve never strays a centimetre from it.
+    const float bend = glm::length(g) + glm::length(WindSpeed);
+    const float stretchTime = bend > kTiny ? std::sqrt(8.f * kPredictionSag / bend) : 1e9f;
+    const int perRay = std::clamp(static_cast<int>(stretchTime * speed), 1, kPredictionStretch);
     Vec3 p = initialPosition;
     Vec3 v = initialVelocity;
+    Vec3 from = p;
     for (int step = 1; step <= n; ++step) {
-        const Vec3 q = p + v * dt + 0.5f * g * dt * dt;
+        p = p + v * dt + 0.5f * g * dt * dt;
         v = v + g * dt + WindSpeed * dt;
-        if (RayPrediction(p, q)) return;
-        p = q;
+        if (step % perRay != 0 && step != n) continue;
+        if (RayPrediction(from, p)) return;
+        from = p;
     }
 }
 
 bool Brenn_Bullet::RayPrediction(const Vec3& lastpos, const Vec3& currentpos) {
     const Vec3 d = currentpos - lastpos;
-    if (glm::length(d) <= kTiny) return false;
-    std::vector<RayHit> hits;
-    engine().physics().raycastAll(lastpos, d, 1.f, hits);
+    const float length = glm::length(d);
+    if (length <= kTiny) return false;
+    std::vector<RayHit>& hits = predictionHits_;
+    engine().physics().raycastAll(lastpos, d, length, hits);
+    // Along the stretch in order, so the first receiver on the path is the one locked onto.
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     const float reach = coverAlong(hits);  // the flight ends at cover, and so does the march
     for (const RayHit& h : hits) {
         if (!h.collider || h.distance > reach) continue;

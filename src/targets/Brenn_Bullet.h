@@ -108,6 +108,7 @@ private:
     int hitcount = 0;
     bool targetdetected = false;
     double gameOverDue_ = 0.0;  // game time of the pending "InvokedGameOver"
+    std::vector<RayHit> predictionHits_;  // kept from ray to ray of the prediction
 };
 
 } // namespace tg

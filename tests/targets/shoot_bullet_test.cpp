@@ -360,6 +360,56 @@ TEST_F(ShootRange, ShootLooksAheadAndPredictsOnlyAsFarAsTheFirstCover) {
     EXPECT_EQ(stag->hits, 0);
 }
 
+TEST_F(ShootRange, ShootThePredictionFollowsTheFallingPathFarOutAndLocksTheFirstTargetOnIt) {
+    // Small targets where a falling shot will be (or half a metre above it), far out and for a
+    // slow shot whose path bends a long way: the prediction finds exactly those on the path.
+    struct Case {
+        const char* name;
+        float speed;
+        float distance;
+        float above;  // the target's centre above the falling path
+        bool locked;
+    };
+    const Case cases[] = {
+        {"far out, on the path", 790.f, 1500.f, 0.f, true},
+        {"far out, above the path", 790.f, 1500.f, 0.5f, false},
+        {"slow shot, on the path", 40.f, 60.f, 0.f, true},
+        {"slow shot, above the path", 40.f, 60.f, 0.5f, false},
+    };
+    const Vec3 muzzle(0, 40, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const float t = k.distance / k.speed;
+        CountingReceiver* stag = target("Stag", Vec3(0, muzzle.y - 0.5f * 9.81f * t * t + k.above, k.distance), "Untagged",
+                                        Vec3(0.3f));
+        Brenn_Bullet* b = shoot(muzzle, Vec3(0, 0, 1), true);
+        b->MuzzleVelocity = k.speed;
+        startFrame();
+        EXPECT_EQ(b->lockedTarget() == &stag->object(), k.locked);
+        engine.destroy(&b->object());
+        engine.destroy(&stag->object());
+        frames(1);
+    }
+    // Two on the path within a few units of each other, made in either order: the near one.
+    auto onPath = [&](const char* name, float z) {
+        const float t = z / 790.f;
+        return target(name, Vec3(0, 1 - 0.5f * 9.81f * t * t, z), "Untagged", Vec3(0.3f));
+    };
+    for (const bool farFirst : {true, false}) {
+        SCOPED_TRACE(farFirst ? "far one made first" : "near one made first");
+        CountingReceiver* far = farFirst ? onPath("Far", 611.f) : nullptr;
+        CountingReceiver* near = onPath("Near", 603.f);
+        if (!far) far = onPath("Far", 611.f);
+        const int detections = follow()->notices().firstDetections;
+        Brenn_Bullet* b = shoot(kMuzzle, Vec3(0, 0, 1), true);
+        startFrame();
+        EXPECT_EQ(b->lockedTarget(), &near->object());
+        EXPECT_EQ(follow()->notices().firstDetections, detections + 1) << "told once, of the near one";
+        for (SceneObject* o : {&b->object(), &near->object(), &far->object()}) engine.destroy(o);
+        frames(1);
+    }
+}
+
 // ---- when the flight ends --------------------------------------------------------------------
 
 TEST_F(ShootRange, ShootWithoutDestroyWhenHitASceneColliderEndsTheFlight) {
