@@ -193,6 +193,7 @@ void Engine::createComponent(Component& c) {
     if (hooks & kPhysicsStepHook) enlist(kStepList, c);
     if (hooks & kFrameHook) enlist(kFrameList, c);
     if (hooks & kOverlayHook) enlist(kOverlayList, c);
+    if ((hooks & (kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook)) && physics_) physics_->listenerAdded(c.object());
     c.onCreate();
 }
 

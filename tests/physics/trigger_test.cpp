@@ -276,6 +276,51 @@ TEST_F(PhysicsContact, LayersThatDoNotCollidePassThrough) {
     EXPECT_TRUE(world().layersCollide(8, 9));
 }
 
+// ---- who hears an overlap ----------------------------------------------------------------------
+
+struct PhysicsListener : PhysicsFixture {};
+
+TEST_F(PhysicsListener, AnOverlapReachesWhoeverListensWhenAndWhereverTheListenerCameIn) {
+    // The world only looks at overlaps that a component on one of the two objects hears; a
+    // listener may be on either side, of any kind of collider, and come before or after.
+    struct Case {
+        const char* name;
+        bool onZone;       // the listener is on the zone (else on the visitor)
+        bool later;        // added once both are in the world and overlapping
+        int visitorKind;   // 0 a static sphere, 1 a rigid body, 2 a mover, 3 another trigger
+    };
+    const Case cases[] = {
+        {"zone, before, static visitor", true, false, 0},    {"zone, later, static visitor", true, true, 0},
+        {"visitor, before, static visitor", false, false, 0}, {"visitor, later, static visitor", false, true, 0},
+        {"zone, later, body", true, true, 1},                 {"body, later", false, true, 1},
+        {"zone, later, mover", true, true, 2},                {"mover, later", false, true, 2},
+        {"zone, later, other trigger", true, true, 3},        {"other trigger, later", false, true, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        engine.newEmptyScene("listen");
+        SceneObject* zone = box("zone", Vec3(0), Vec3(2), true);
+        SceneObject* visitor = nullptr;
+        if (k.visitorKind == 2) {
+            visitor = &mover("visitor", Vec3(0.5f, -0.5f, 0))->object();
+        } else {
+            visitor = sphere("visitor", Vec3(0.5f, 0, 0), 0.5f, k.visitorKind == 3);
+            if (k.visitorKind == 1) visitor->add<RigidBody>()->useGravity = false;
+        }
+        SceneObject* ear = k.onZone ? zone : visitor;
+        NoticeLog* log = k.later ? nullptr : ear->add<NoticeLog>();
+        steps(2);
+        if (k.later) log = ear->add<NoticeLog>();
+        steps(1);
+        const std::string other = k.onZone ? "visitor" : "zone";
+        EXPECT_EQ(log->count("enter " + other), 1);
+        EXPECT_GE(log->count("stay " + other), 1);
+        visitor->setPosition(Vec3(20, 0, 0));
+        steps(1);
+        EXPECT_EQ(log->count("exit " + other), 1);
+    }
+}
+
 // ---- one body ------------------------------------------------------------------------------
 
 // An animal as the game builds one: a mover on the root, hit zones under a "Zones" child and a

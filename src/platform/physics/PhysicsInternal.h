@@ -44,7 +44,12 @@ struct ProxyInfo {
     bool mover = false;
     bool dynamic = false;  // a rigid body that is not kinematic
     const SceneObject* owner = nullptr;  // the body it is part of (ownerOf), never dereferenced
+    bool listens = false;  // a component of its object hears trigger notices (listensOnObject)
 };
+
+/// Whether a component of `o` hears trigger notices: an overlap only matters when one side's
+/// object has such a component.
+bool listensOnObject(const SceneObject& o);
 
 /// The object whose body a collider on `o` is part of: the nearest one up the tree, `o` itself
 /// first, that carries a character mover or a rigid body; nullptr when there is none. An
@@ -200,6 +205,8 @@ struct PhysicsWorld::Impl {
     void dropPairsOf(detail::ColliderSlot& s);
     // Puts colliders below `root` whose body changed back in, so Bullet pairs them anew.
     void reown(SceneObject& root);
+    // The same for the colliders and body of `o` when a component there starts to listen.
+    void relisten(SceneObject& o);
 
     std::uint32_t maskOf(int layer) const { return layerMasks[static_cast<std::size_t>(layer & 31)]; }
     bool checkRay(const Vec3& direction, float maxDistance, const char* what);

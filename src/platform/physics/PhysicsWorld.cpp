@@ -24,6 +24,13 @@ const SceneObject* ownerOf(const SceneObject& o) {
     return nullptr;
 }
 
+bool listensOnObject(const SceneObject& o) {
+    constexpr std::uint16_t kHeard = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+    for (const auto& c : o.components())
+        if (!c->destroyed() && (c->classInfo().hooks & kHeard)) return true;
+    return false;
+}
+
 bool oneBody(const ProxyInfo& a, const ProxyInfo& b) {
     if (a.owner && a.owner == b.owner) return true;
     return a.object == b.object || a.object->isDescendantOf(b.object) || b.object->isDescendantOf(a.object);
@@ -58,8 +65,10 @@ namespace {
 constexpr float kContactSlop = 0.01f;
 
 // Decides which pairs Bullet looks at closely. Two colliders that neither move by physics nor
-// watch for overlaps never need to meet, and the colliders of one body never meet each other
-// (an animal's mover, hit zones and claws).
+// watch for overlaps never need to meet; an overlap with a trigger matters only when one of
+// the two objects has a component that hears it (no hit zone does, so an animal's zones are
+// never tested against the ground, the scenery or the zones of the animals round it); and the
+// colliders of one body never meet each other (an animal's mover, hit zones and claws).
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
@@ -67,7 +76,9 @@ struct PairFilter : btOverlapFilterCallback {
         const ProxyInfo* ia = infoOf(a);
         const ProxyInfo* ib = infoOf(b);
         if (!ia || !ib) return true;
-        if (!(ia->trigger || ib->trigger || ia->body || ib->body)) return false;
+        const bool triggers = ia->trigger || ib->trigger;
+        if (!(triggers || ia->body || ib->body)) return false;
+        if (triggers && !ia->listens && !ib->listens) return false;
         return !detail::oneBody(*ia, *ib);
     }
 };
@@ -243,6 +254,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
     // and their hit zones move a few centimetres a step and so stay inside their box for
     // several steps, instead of being put back in the tree and paired again at every one.
     gDbvtMargin = 0.2f;
+    world.setForceUpdateAllAabbs(false);
     layerMasks.fill(kAllLayers);
 }
 
@@ -292,7 +304,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     s.layer = o.layer() & 31;
     s.trigger = c.isTrigger && !c.isMover();
     keepShape(c, s);
-    s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false, detail::ownerOf(o)};
+    s.info = ProxyInfo{&o, &s, nullptr, s.layer, s.trigger, c.isMover(), false, detail::ownerOf(o), detail::listensOnObject(o)};
     BodySlot* b = (!s.trigger && c.canJoinBody()) ? bodyFor(c) : nullptr;
     s.joinsBody = b != nullptr;
     if (b) {
@@ -312,7 +324,10 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     int flags = c.isMover() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
-    obj->setActivationState(DISABLE_DEACTIVATION);
+    // Bullet looks after the boxes of what it keeps awake at every step and pairs two sleepers
+    // never. Lone colliders are moved by the world's sync, which puts their boxes right itself,
+    // and every pair of two that nobody hears is refused anyway: only a listener stays awake.
+    obj->setActivationState(s.info.listens ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     obj->setUserPointer(&s.info);
     world.addCollisionObject(obj.get(), static_cast<int>(layerBit(s.layer)), static_cast<int>(maskOf(s.layer)));
     s.object = std::move(obj);
@@ -378,7 +393,7 @@ void PhysicsWorld::Impl::placeBody(BodySlot& b) {
     b.kinematic = rb.isKinematic;
     b.mass = rb.safeMass();
     b.scale = o.lossyScale();
-    b.info = ProxyInfo{&o, nullptr, &b, b.layer, false, false, !b.kinematic, &o};
+    b.info = ProxyInfo{&o, nullptr, &b, b.layer, false, false, !b.kinematic, &o, detail::listensOnObject(o)};
     b.compound = std::make_unique<btCompoundShape>(true);
     btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0.f : b.mass, nullptr, b.compound.get(), btVector3(0, 0, 0));
     ci.m_startWorldTransform = toBt(o.position(), o.rotation());
@@ -630,6 +645,23 @@ void PhysicsWorld::Impl::reown(SceneObject& root) {
     }
 }
 
+void PhysicsWorld::Impl::relisten(SceneObject& o) {
+    if (!detail::listensOnObject(o)) return;
+    for (const auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        ColliderSlot* s = c ? c->slot() : nullptr;
+        if (!s || s->body || s->info.listens) continue;
+        unplace(*s);
+        place(*s);
+    }
+    if (const RigidBody* rb = o.get<RigidBody>(); rb && rb->slot() && !rb->slot()->info.listens) {
+        BodySlot& b = *rb->slot();
+        b.info.listens = true;
+        world.removeRigidBody(b.body.get());
+        world.addRigidBody(b.body.get(), static_cast<int>(layerBit(b.layer)), static_cast<int>(maskOf(b.layer)));
+    }
+}
+
 void PhysicsWorld::Impl::dropPairsOf(ColliderSlot& s) {
     ++pairDrops;
     const std::uint64_t id = s.serial;
@@ -837,6 +869,8 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
 
 void PhysicsWorld::objectMoved(SceneObject& o) { impl_->reown(o); }
+
+void PhysicsWorld::listenerAdded(SceneObject& o) { impl_->relisten(o); }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 

@@ -100,6 +100,8 @@ public:
     void removeBody(RigidBody& b);
     /// The engine, when `o` went under another parent: its colliders may be part of another body now.
     void objectMoved(SceneObject& o);
+    /// The engine, when a component that hears trigger notices was made on `o`.
+    void listenerAdded(SceneObject& o);
 
     struct Impl;
     Impl& impl() { return *impl_; }
