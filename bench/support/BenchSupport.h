@@ -45,18 +45,24 @@ private:
 /// count instructions under callgrind, see bench/callgrind.sh).
 void fixedIterations(benchmark::internal::Benchmark* b);
 
-/// Times one stretch of work: wall time and the allocations made in it. The benchmark's own
-/// time (manual time) is set from it, so work outside it (setting a take up) is never counted.
-/// Never inlined: callgrind counts exactly what runs inside it (--toggle-collect).
+/// Runs `work`, adds its wall time and allocations to the tally and gives back the seconds.
 template <class F>
-[[gnu::noinline]] void measure(benchmark::State& state, Tally& tally, F&& work) {
+double timed(Tally& tally, F& work) {
     const std::uint64_t before = allocations();
     const auto t0 = std::chrono::steady_clock::now();
     work();
     const auto t1 = std::chrono::steady_clock::now();
     const double s = std::chrono::duration<double>(t1 - t0).count();
     tally.add(s, allocations() - before);
-    state.SetIterationTime(s);
+    return s;
+}
+
+/// Times one stretch of work: wall time and the allocations made in it. The benchmark's own
+/// time (manual time) is set from it, so work outside it (setting a take up) is never counted.
+/// Never inlined: callgrind counts exactly what runs inside it (--toggle-collect).
+template <class F>
+[[gnu::noinline]] void measure(benchmark::State& state, Tally& tally, F&& work) {
+    state.SetIterationTime(timed(tally, work));
 }
 
 /// Marks the end of one measured part: bench/callgrind_frames.sh has callgrind write out what
@@ -67,13 +73,7 @@ extern "C" void tg_bench_part_done();
 /// time to `seconds`; the caller sets the iteration's time from the parts.
 template <class F>
 [[gnu::noinline]] void measure(Tally& tally, double& seconds, F&& work) {
-    const std::uint64_t before = allocations();
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const auto t1 = std::chrono::steady_clock::now();
-    const double s = std::chrono::duration<double>(t1 - t0).count();
-    tally.add(s, allocations() - before);
-    seconds = s;
+    seconds = timed(tally, work);
     tg_bench_part_done();
 }
 
