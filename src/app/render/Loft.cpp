@@ -46,11 +46,17 @@ Mesh Loft::build(std::span<const LoftSection> input, int sides, const Vec4& colo
     return build(input, sides, [&](float, float, const Vec3&) { return color; }, endBulge);
 }
 
-Mesh Loft::build(std::span<const LoftSection> input, int sides, const Paint& paint, float endBulge) {
+Mesh Loft::build(std::span<const LoftSection> input, int sides, const Paint& paint, float endBulge,
+                 std::vector<int>* sectionOf) {
     Mesh m;
     std::vector<LoftSection> s;
-    for (const LoftSection& x : input)
-        if (s.empty() || glm::length(x.centre - s.back().centre) > 1e-5f) s.push_back(x);
+    std::vector<int> from;  // the input section each kept one is
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (s.empty() || glm::length(input[i].centre - s.back().centre) > 1e-5f) {
+            s.push_back(input[i]);
+            from.push_back(int(i));
+        }
+    if (sectionOf) sectionOf->clear();
     if (s.size() < 2) return m;
     sides = std::max(sides, 3);
     const std::size_t n = s.size();
@@ -63,7 +69,7 @@ Mesh Loft::build(std::span<const LoftSection> input, int sides, const Paint& pai
     std::vector<Vec3> alongs(n), rights(n), ups(n);
     for (std::size_t k = 0; k < n; ++k) {
         const Vec3 a = s[std::min(k + 1, n - 1)].centre - s[k == 0 ? 0 : k - 1].centre;
-        alongs[k] = glm::normalize(a);
+        alongs[k] = glm::length(s[k].facing) > 1e-6f ? glm::normalize(s[k].facing) : glm::normalize(a);
         frameFor(alongs[k], s[k].up, rights[k], ups[k]);
     }
     auto ring = [&](const LoftSection& sec, std::size_t k, float along) {
@@ -72,6 +78,7 @@ Mesh Loft::build(std::span<const LoftSection> input, int sides, const Paint& pai
             const float angle = kTau * float(i) / float(sides);
             const Vec3 p = outline(sec, rights[k], ups[k], angle);
             m.vertices.push_back({p, Vec3(0, 1, 0), paint(along, angle, p)});
+            if (sectionOf) sectionOf->push_back(from[k]);
         }
         return first;
     };
@@ -97,6 +104,7 @@ Mesh Loft::build(std::span<const LoftSection> input, int sides, const Paint& pai
         const Vec3 tip = s[k].centre + alongs[k] * (direction * reach);
         const auto t = std::uint32_t(m.vertices.size());
         m.vertices.push_back({tip, alongs[k] * direction, paint(along, 0.f, tip)});
+        if (sectionOf) sectionOf->push_back(from[k]);
         for (std::uint32_t i = 0; i < std::uint32_t(sides); ++i)
             facingOut(m, mid + i, mid + (i + 1) % std::uint32_t(sides), t, s[k].centre);
     };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace tg {
 
@@ -22,6 +23,9 @@ struct LoftSection {
     float squareness = 2.f;
     /// Which way is up for the outline; only its part across the path counts.
     Vec3 up{0, 1, 0};
+    /// Which way the outline faces; zero follows the path (a leg's outlines stay level however
+    /// its path bends toward the toes).
+    Vec3 facing{0, 0, 0};
 };
 
 class Loft {
@@ -33,7 +37,10 @@ public:
     /// One surface through `sections` (at least two), `sides` points round each outline,
     /// closed at both ends with a point a little beyond the end sections (`endBulge` of their
     /// size). Sections on top of each other (no path between them) are skipped.
-    static Mesh build(std::span<const LoftSection> sections, int sides, const Paint& paint, float endBulge = 0.5f);
+    /// With `sectionOf`, which section (of `sections`, as given) each vertex belongs to; the
+    /// ends' domes belong to the end sections.
+    static Mesh build(std::span<const LoftSection> sections, int sides, const Paint& paint, float endBulge = 0.5f,
+                      std::vector<int>* sectionOf = nullptr);
     /// As build, in one colour.
     static Mesh build(std::span<const LoftSection> sections, int sides, const Vec4& color, float endBulge = 0.5f);
 

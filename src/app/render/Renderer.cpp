@@ -46,7 +46,7 @@ bool Renderer::init() {
     if (!world_.build("world", shaders::kWorldVertex, shaders::kWorldFragment)) return false;
     if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyRayFragment)) return false;
     if (!post_.build("post", shaders::kFullscreenVertex, shaders::kPostFragment)) return false;
-    if (!effects_.init()) return false;
+    if (!effects_.init() || !skinned_.init(shaders::kWorldFragment)) return false;
     if (!ui_.init()) return false;
     loc_ = {world_.location("uModel"), world_.location("uNormalMatrix"), world_.location("uTint"),
             world_.location("uHeat"), world_.location("uEmission")};
@@ -78,13 +78,6 @@ Renderer::CachedMesh& Renderer::modelMesh(const ModelDraw& d) {
     return models_.get(d.key, [&] { return upload(buildModelMesh(d.recipe)); });
 }
 
-const std::vector<Renderer::CachedMesh>& Renderer::animalParts(AnimalKind kind) {
-    auto [it, fresh] = animals_.try_emplace(int(kind));
-    if (fresh)
-        for (const AnimalPart& part : AnimalModel::of(kind).parts()) it->second.push_back(upload(part.mesh));
-    return it->second;
-}
-
 Renderer::Look Renderer::lookFor(const WorldView& v) const {
     if (v.snowing)
         return {{0.52f, 0.58f, 0.66f}, {0.82f, 0.84f, 0.87f}, {0.75f, 0.75f, 0.78f}, {0.55f, 0.57f, 0.62f},
@@ -94,15 +87,17 @@ Renderer::Look Renderer::lookFor(const WorldView& v) const {
 }
 
 void Renderer::setWorldUniforms(const WorldView& v, const Look& look, const Mat4& vp) {
-    world_.use();
-    world_.set("uViewProjection", vp);
-    world_.set("uSunDirection", glm::normalize(v.sunDirection));
-    world_.set("uSunColor", look.sunColor);
-    world_.set("uSkyAmbient", look.skyAmbient);
-    world_.set("uGroundAmbient", look.groundAmbient);
-    world_.set("uCameraPosition", v.eye);
-    world_.set("uFogColor", look.horizon);
-    world_.set("uFogDensity", look.fogDensity);
+    for (const Shader* s : {&skinned_.shader(), static_cast<const Shader*>(&world_)}) {  // the world's stays in use
+        s->use();
+        s->set("uViewProjection", vp);
+        s->set("uSunDirection", glm::normalize(v.sunDirection));
+        s->set("uSunColor", look.sunColor);
+        s->set("uSkyAmbient", look.skyAmbient);
+        s->set("uGroundAmbient", look.groundAmbient);
+        s->set("uCameraPosition", v.eye);
+        s->set("uFogColor", look.horizon);
+        s->set("uFogDensity", look.fogDensity);
+    }
 }
 
 void Renderer::drawMesh(const CachedMesh& m, const Mat4& world, const Vec4& tint, float heat, float emission) {
@@ -212,11 +207,7 @@ void Renderer::drawModels(const WorldView& v, const Frustum& frustum, float pixe
                 ++stats_.modelsCulled;
                 continue;
             }
-            const auto& parts = animalParts(d.animalKind);
-            const auto& names = AnimalModel::of(d.animalKind).parts();
-            for (std::size_t i = 0; i < parts.size() && i < std::size_t(AnimalModel::kMaxParts); ++i)
-                drawMesh(parts[i], d.world * v.poses[std::size_t(d.pose) + i], d.tint,
-                         d.heat * ThermalLook::regionHeat(names[i].name), d.emission);
+            bodies_.push_back({&d, AnimalBody::detailFor(reach * pixelsAtOne / dist)});
             ++stats_.modelsDrawn;
             continue;
         }
@@ -242,6 +233,22 @@ void Renderer::drawModels(const WorldView& v, const Frustum& frustum, float pixe
         drawMesh(m, d.world, d.tint, d.heat, d.emission);
         ++stats_.modelsDrawn;
     }
+}
+
+void Renderer::drawBodies(const WorldView& v) {
+    if (bodies_.empty()) return;
+    skinned_.shader().use();
+    std::array<Mat4, SkinMesh::kMaxBones> skin;
+    for (const BodyDraw& b : bodies_) {
+        const ModelDraw& d = *b.draw;
+        const AnimalModel& model = AnimalModel::of(d.animalKind);
+        const std::size_t parts = std::min<std::size_t>(model.parts().size(), AnimalModel::kMaxParts);
+        AnimalBody::skinning(model, std::span<const Mat4>(v.poses.data() + d.pose, parts), skin);
+        skinned_.draw(d.animalKind, b.detail, d.world, std::span<const Mat4>(skin.data(), parts), d.tint, d.heat, d.emission);
+        ++stats_.drawCalls;
+    }
+    bodies_.clear();
+    world_.use();
 }
 
 void Renderer::drawMarkers(const WorldView& v) {
@@ -370,6 +377,7 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         setWorldUniforms(view_, look, vp);
         drawTerrains(view_, frustum);
         drawModels(view_, frustum, pixelsAtOne);
+        drawBodies(view_);
         drawMarkers(view_);
         drawSky(view_, look, vp);
         setWorldUniforms(view_, look, vp);

@@ -22,6 +22,7 @@
 #include "app/render/RifleView.h"
 #include "app/render/SceneView.h"
 #include "app/render/Shader.h"
+#include "app/render/SkinnedPass.h"
 #include "app/render/Texture.h"
 #include "app/render/UiLayout.h"
 #include "app/render/UiRenderer.h"
@@ -87,7 +88,6 @@ private:
 
     static CachedMesh upload(const Mesh& mesh);
     CachedMesh& modelMesh(const ModelDraw& d);
-    const std::vector<CachedMesh>& animalParts(AnimalKind kind);
     Look lookFor(const WorldView& view) const;
     void setWorldUniforms(const WorldView& view, const Look& look, const Mat4& viewProjection);
     void drawMesh(const CachedMesh& m, const Mat4& world, const Vec4& tint, float heat, float emission);
@@ -95,6 +95,8 @@ private:
     void drawTerrains(const WorldView& view, const Frustum& frustum);
     void drawWater(const WorldView& view, const Look& look, const Mat4& viewProjection);
     void drawModels(const WorldView& view, const Frustum& frustum, float pixelsPerUnitAtOne);
+    /// The animals the models pass found in view, bent on the GPU.
+    void drawBodies(const WorldView& view);
     void drawMarkers(const WorldView& view);
     void drawInHand(const WorldView& view, const Look& look);
     void postPass(const WorldView& view, int width, int height);
@@ -102,13 +104,18 @@ private:
     Shader world_, sky_, post_;
     GLuint emptyVao_ = 0;
     MeshCache<CachedMesh> models_;
-    std::unordered_map<int, std::vector<CachedMesh>> animals_;
     std::unordered_map<std::uint64_t, TerrainEntry> terrains_;  // by terrain object
     CachedMesh water_;
     struct WorldLocations {
         GLint model = -1, normal = -1, tint = -1, heat = -1, emission = -1;
     } loc_;
     std::vector<RifleView::Piece> rifle_;
+    struct BodyDraw {
+        const ModelDraw* draw;
+        AnimalBody::Detail detail;
+    };
+    std::vector<BodyDraw> bodies_;  // this frame's animals in view, kept for its room
+    SkinnedPass skinned_;
     HitEffects hits_;
     BodyCooling cooling_;
     EffectsPass effects_;
