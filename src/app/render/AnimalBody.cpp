@@ -205,16 +205,6 @@ void addLoft(SkinMesh& out, std::span<const LoftSection> sections, int sides, co
 
 Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.f), p); }
 
-/// A round rod from `a` to `b`.
-Mesh rod(const Vec3& a, const Vec3& b, float r0, float r1, const Vec4& color, int sides) {
-    Mesh out;
-    const Vec3 d = b - a;
-    const float length = glm::length(d);
-    if (length < 1e-5f) return out;
-    out.append(Mesh::cone(r0, length, sides, color, r1), at(a) * glm::toMat4(glm::rotation(Vec3(0, 1, 0), d / length)));
-    return out;
-}
-
 Mesh ball(const Vec3& centre, const Vec3& size, const Vec4& color, int sides) {
     Mesh out;
     out.append(Mesh::sphere(0.5f, sides, std::max(3, sides / 2 + 1), color), glm::scale(at(centre), size));
@@ -369,14 +359,14 @@ private:
         for (float side : {-1.f, 1.f}) {
             const Vec3 base = h + Vec3(side * 0.04f, 0.07f, 0.02f), bend = h + Vec3(side * 0.15f, 0.27f, -0.06f);
             const Vec3 top = h + Vec3(side * 0.11f, 0.44f, 0.04f), out = h + Vec3(side * 0.27f, 0.37f, -0.04f);
-            m.append(rod(base, bend, 0.018f, 0.013f, c, sides));
-            m.append(rod(bend, top, 0.013f, 0.005f, c, sides));
-            m.append(rod(bend, out, 0.012f, 0.005f, c, sides));
+            m.append(Mesh::rod(base, bend, 0.018f, 0.013f, c, sides));
+            m.append(Mesh::rod(bend, top, 0.013f, 0.005f, c, sides));
+            m.append(Mesh::rod(bend, out, 0.012f, 0.005f, c, sides));
             if (detail_ == AnimalBody::Far) continue;
             const Vec3 brow = glm::mix(base, bend, 0.35f);
-            m.append(rod(brow, brow + Vec3(side * 0.02f, 0.08f, 0.1f), 0.011f, 0.004f, c, sides));
+            m.append(Mesh::rod(brow, brow + Vec3(side * 0.02f, 0.08f, 0.1f), 0.011f, 0.004f, c, sides));
             const Vec3 mid = glm::mix(bend, top, 0.5f);
-            m.append(rod(mid, mid + Vec3(side * 0.06f, 0.08f, 0.05f), 0.009f, 0.004f, c, sides));
+            m.append(Mesh::rod(mid, mid + Vec3(side * 0.06f, 0.08f, 0.05f), 0.009f, 0.004f, c, sides));
         }
         warm(m, "antlers");
         out_.append(m, bone(b_.head));
@@ -487,7 +477,7 @@ SkinMesh Builder::person() {
         Mesh m = ball(h + Vec3(0, 0.12f, 0.01f), {0.19f, 0.24f, 0.21f}, skin, sides_.head);
         m.append(ball(h + Vec3(0, 0.2f, 0), {0.215f, 0.12f, 0.225f}, cap, sides_.head));
         m.append(ball(h + Vec3(0, 0.195f, 0.1f), {0.19f, 0.025f, 0.12f}, cap, sides_.small));
-        m.append(rod(h + Vec3(0, -0.05f, 0), h + Vec3(0, 0.04f, 0), 0.055f, 0.05f, skin, sides_.small));
+        m.append(Mesh::rod(h + Vec3(0, -0.05f, 0), h + Vec3(0, 0.04f, 0), 0.055f, 0.05f, skin, sides_.small));
         for (float side : {-1.f, 1.f}) m.append(ball(h + Vec3(side * 0.04f, 0.13f, 0.1f), Vec3(0.022f), {0.05f, 0.04f, 0.03f, 1}, 4));
         warm(m, "head");
         out_.append(m, bone(head));

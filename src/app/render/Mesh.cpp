@@ -1,6 +1,7 @@
 #include "app/render/Mesh.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,16 @@ Mesh Mesh::cone(float radius, float height, int segments, const Vec4& color, flo
     cap(0.f, radius, false);
     cap(height, topRadius, true);
     return m;
+}
+
+Mesh Mesh::rod(const Vec3& a, const Vec3& b, float r0, float r1, const Vec4& color, int segments) {
+    Mesh out;
+    const Vec3 d = b - a;
+    const float length = glm::length(d);
+    if (length < 1e-6f) return out;
+    out.append(cone(r0, length, segments, color, r1),
+               glm::translate(Mat4(1.f), a) * glm::toMat4(glm::rotation(Vec3(0, 1, 0), d / length)));
+    return out;
 }
 
 Mesh Mesh::sphere(float radius, int segments, int rings, const Vec4& color) {

@@ -60,6 +60,8 @@ public:
     static Mesh cylinder(float radius, float height, int segments, const Vec4& color);
     /// An upright cone (or, with a top radius, a cut cone) from y = 0 to `height`.
     static Mesh cone(float radius, float height, int segments, const Vec4& color, float topRadius = 0.f);
+    /// A round rod from `a` to `b`, `r0` thick at a and `r1` at b, capped (nothing when a is b).
+    static Mesh rod(const Vec3& a, const Vec3& b, float r0, float r1, const Vec4& color, int segments = 10);
     /// A sphere centred on the origin.
     static Mesh sphere(float radius, int segments, int rings, const Vec4& color);
     /// Ground over x in [origin.x, origin.x + cellsX * cellSize], z likewise, lifted by `height`,

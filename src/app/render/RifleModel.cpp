@@ -49,16 +49,6 @@ const Vec4 kSleeve{0.3f, 0.33f, 0.22f, 1.f};
 Vec4 shade(const Vec4& c, float k) { return Vec4(glm::min(Vec3(c) * k, Vec3(1.f)), c.a); }
 Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.f), p); }
 
-/// A round rod from `a` to `b`, `r0` thick at a and `r1` at b, capped.
-Mesh rod(const Vec3& a, const Vec3& b, float r0, float r1, const Vec4& color, int sides = 10) {
-    Mesh out;
-    const Vec3 d = b - a;
-    const float length = glm::length(d);
-    if (length < 1e-6f) return out;
-    out.append(Mesh::cone(r0, length, sides, color, r1), at(a) * glm::toMat4(glm::rotation(Vec3(0, 1, 0), d / length)));
-    return out;
-}
-
 /// An egg of full extents `size` at `centre`, turned by `turn`.
 Mesh egg(const Vec3& centre, const Vec3& size, const Vec4& color, const Mat4& turn = Mat4(1.f)) {
     Mesh out;
@@ -68,8 +58,8 @@ Mesh egg(const Vec3& centre, const Vec3& size, const Vec4& color, const Mat4& tu
 
 /// A finger: two rounded bones from `root` through `knuckle` to `tip`.
 Mesh finger(const Vec3& root, const Vec3& knuckle, const Vec3& tip, float radius, const Vec4& color) {
-    Mesh m = rod(root, knuckle, radius, radius * 0.95f, color, 8);
-    m.append(rod(knuckle, tip, radius * 0.95f, radius * 0.85f, color, 8));
+    Mesh m = Mesh::rod(root, knuckle, radius, radius * 0.95f, color, 8);
+    m.append(Mesh::rod(knuckle, tip, radius * 0.95f, radius * 0.85f, color, 8));
     for (const Vec3& p : {root, knuckle, tip}) m.append(egg(p, Vec3(2.f * radius * 0.95f), color));
     return m;
 }
@@ -103,34 +93,34 @@ Mesh stock(const Vec4& wood) {
         {Vec3(0, -0.066f, -0.062f), 0.016f, 0.022f, 2.2f, Vec3(0, 0, 1)},
     };
     m.append(Loft::build(grip, 12, paint, 0.25f));
-    m.append(rod({0, -0.066f, -0.062f}, {0, -0.074f, -0.064f}, 0.0165f, 0.015f, kRubber));
+    m.append(Mesh::rod({0, -0.066f, -0.062f}, {0, -0.074f, -0.064f}, 0.0165f, 0.015f, kRubber));
     // The recoil pad on the butt, and the sling studs.
     LoftSection pad[] = {section(kButt - 0.018f, -0.031f, 0.0215f, 0.063f, 3.2f), section(kButt + 0.002f, -0.03f, 0.0212f, 0.0622f, 3.f)};
     m.append(Loft::build(pad, 16, kRubber, 0.1f));
-    m.append(rod({0, -0.085f, -0.3f}, {0, -0.095f, -0.3f}, 0.004f, 0.004f, kBlued, 6));
-    m.append(rod({0, -0.002f, 0.31f}, {0, -0.012f, 0.31f}, 0.004f, 0.004f, kBlued, 6));
+    m.append(Mesh::rod({0, -0.085f, -0.3f}, {0, -0.095f, -0.3f}, 0.004f, 0.004f, kBlued, 6));
+    m.append(Mesh::rod({0, -0.002f, 0.31f}, {0, -0.012f, 0.31f}, 0.004f, 0.004f, kBlued, 6));
     return m;
 }
 
 Mesh action(const Spec& s) {
     Mesh m;
     const float z0 = -0.08f, z1 = 0.13f;
-    m.append(rod({0, kBore, z0}, {0, kBore, z1}, 0.016f, 0.016f, kBlued, 14));
+    m.append(Mesh::rod({0, kBore, z0}, {0, kBore, z1}, 0.016f, 0.016f, kBlued, 14));
     m.append(egg({0, kBore, z0}, Vec3(0.032f, 0.032f, 0.012f), kBlued));
     // The tapered barrel, its crown, and a brake on the heavy rifles.
     const float end = z1 + s.barrel;
-    m.append(rod({0, kBore, z1}, {0, kBore, end}, s.breech, s.muzzle, kBlued, 12));
+    m.append(Mesh::rod({0, kBore, z1}, {0, kBore, end}, s.breech, s.muzzle, kBlued, 12));
     if (s.brake) {
-        m.append(rod({0, kBore, end - 0.055f}, {0, kBore, end}, s.muzzle * 1.5f, s.muzzle * 1.5f, kMatte, 12));
+        m.append(Mesh::rod({0, kBore, end - 0.055f}, {0, kBore, end}, s.muzzle * 1.5f, s.muzzle * 1.5f, kMatte, 12));
         for (float z : {end - 0.04f, end - 0.025f, end - 0.01f})
             for (float side : {-1.f, 1.f})
                 m.append(Mesh::box({0.003f, s.muzzle * 1.6f, 0.006f}, kRubber), at({side * s.muzzle * 1.45f, kBore, z}));
     }
     // Trigger and its guard; the magazine's floor plate.
-    m.append(rod({0, 0.008f, 0.f}, {0, -0.004f, 0.002f}, 0.0028f, 0.0026f, kBlued, 6));
-    m.append(rod({0, -0.004f, 0.002f}, {0, -0.014f, 0.008f}, 0.0026f, 0.0022f, kBlued, 6));
+    m.append(Mesh::rod({0, 0.008f, 0.f}, {0, -0.004f, 0.002f}, 0.0028f, 0.0026f, kBlued, 6));
+    m.append(Mesh::rod({0, -0.004f, 0.002f}, {0, -0.014f, 0.008f}, 0.0026f, 0.0022f, kBlued, 6));
     const Vec3 guard[] = {{0, 0.008f, -0.014f}, {0, -0.02f, -0.01f}, {0, -0.024f, 0.018f}, {0, -0.02f, 0.04f}, {0, 0.008f, 0.048f}};
-    for (int i = 0; i + 1 < 5; ++i) m.append(rod(guard[i], guard[i + 1], 0.0028f, 0.0028f, kBlued, 6));
+    for (int i = 0; i + 1 < 5; ++i) m.append(Mesh::rod(guard[i], guard[i + 1], 0.0028f, 0.0028f, kBlued, 6));
     m.append(Mesh::box({0.03f, 0.004f, 0.075f}, kBlued), at({0, -0.013f, 0.09f}));
     return m;
 }
@@ -140,23 +130,23 @@ Mesh scope(const Spec& s) {
     const float y = kBore + kScopeAbove, t = s.tube;
     const float back = s.scopeBack, front = s.scopeFront;
     // Eyepiece and its power ring, the tube, the objective bell.
-    m.append(rod({0, y, back}, {0, y, back + 0.055f}, 0.019f, t * 1.05f, kMatte, 16));
-    m.append(rod({0, y, back + 0.06f}, {0, y, back + 0.075f}, t * 1.18f, t * 1.18f, shade(kMatte, 1.4f), 16));
-    m.append(rod({0, y, back + 0.055f}, {0, y, front - 0.07f}, t, t, kMatte, 16));
-    m.append(rod({0, y, front - 0.07f}, {0, y, front - 0.025f}, t, s.objective, kMatte, 16));
-    m.append(rod({0, y, front - 0.025f}, {0, y, front}, s.objective, s.objective, kMatte, 16));
+    m.append(Mesh::rod({0, y, back}, {0, y, back + 0.055f}, 0.019f, t * 1.05f, kMatte, 16));
+    m.append(Mesh::rod({0, y, back + 0.06f}, {0, y, back + 0.075f}, t * 1.18f, t * 1.18f, shade(kMatte, 1.4f), 16));
+    m.append(Mesh::rod({0, y, back + 0.055f}, {0, y, front - 0.07f}, t, t, kMatte, 16));
+    m.append(Mesh::rod({0, y, front - 0.07f}, {0, y, front - 0.025f}, t, s.objective, kMatte, 16));
+    m.append(Mesh::rod({0, y, front - 0.025f}, {0, y, front}, s.objective, s.objective, kMatte, 16));
     // The lenses, a little sunk in their bells.
-    m.append(rod({0, y, front - 0.003f}, {0, y, front - 0.002f}, s.objective * 0.86f, s.objective * 0.86f, kGlass, 16));
-    m.append(rod({0, y, back - 0.001f}, {0, y, back + 0.f}, 0.0165f, 0.0165f, kEyepiece, 16));
+    m.append(Mesh::rod({0, y, front - 0.003f}, {0, y, front - 0.002f}, s.objective * 0.86f, s.objective * 0.86f, kGlass, 16));
+    m.append(Mesh::rod({0, y, back - 0.001f}, {0, y, back + 0.f}, 0.0165f, 0.0165f, kEyepiece, 16));
     // Turrets: elevation on top, windage on the right, each with a ribbed cap.
     const float mid = (back + front) * 0.5f + 0.01f;
-    m.append(rod({0, y + t * 0.6f, mid}, {0, y + t + 0.012f, mid}, 0.0105f, 0.0105f, kMatte, 12));
-    m.append(rod({0, y + t + 0.012f, mid}, {0, y + t + 0.02f, mid}, 0.0115f, 0.0115f, shade(kMatte, 1.5f), 12));
-    m.append(rod({t * 0.6f, y, mid}, {t + 0.012f, y, mid}, 0.0105f, 0.0105f, kMatte, 12));
-    m.append(rod({t + 0.012f, y, mid}, {t + 0.02f, y, mid}, 0.0115f, 0.0115f, shade(kMatte, 1.5f), 12));
+    m.append(Mesh::rod({0, y + t * 0.6f, mid}, {0, y + t + 0.012f, mid}, 0.0105f, 0.0105f, kMatte, 12));
+    m.append(Mesh::rod({0, y + t + 0.012f, mid}, {0, y + t + 0.02f, mid}, 0.0115f, 0.0115f, shade(kMatte, 1.5f), 12));
+    m.append(Mesh::rod({t * 0.6f, y, mid}, {t + 0.012f, y, mid}, 0.0105f, 0.0105f, kMatte, 12));
+    m.append(Mesh::rod({t + 0.012f, y, mid}, {t + 0.02f, y, mid}, 0.0115f, 0.0115f, shade(kMatte, 1.5f), 12));
     // Two rings on their bases, down onto the receiver.
     for (float z : {-0.035f, 0.095f}) {
-        m.append(rod({0, y, z - 0.008f}, {0, y, z + 0.008f}, t + 0.0035f, t + 0.0035f, kBlued, 16));
+        m.append(Mesh::rod({0, y, z - 0.008f}, {0, y, z + 0.008f}, t + 0.0035f, t + 0.0035f, kBlued, 16));
         const float top = y - t, bottom = kBore + 0.012f;
         m.append(Mesh::box({0.02f, top - bottom, 0.016f}, kBlued), at({0, (top + bottom) * 0.5f, z}));
     }
@@ -165,11 +155,11 @@ Mesh scope(const Spec& s) {
 
 Mesh bolt() {
     Mesh m;
-    m.append(rod({0, kBore, -0.118f}, {0, kBore, 0.06f}, 0.0105f, 0.0105f, shade(kBlued, 1.5f), 12));
-    m.append(rod({0, kBore, -0.125f}, {0, kBore, -0.1f}, 0.009f, 0.0135f, kBlued, 12));  // the shroud
+    m.append(Mesh::rod({0, kBore, -0.118f}, {0, kBore, 0.06f}, 0.0105f, 0.0105f, shade(kBlued, 1.5f), 12));
+    m.append(Mesh::rod({0, kBore, -0.125f}, {0, kBore, -0.1f}, 0.009f, 0.0135f, kBlued, 12));  // the shroud
     const Vec3 root(0.012f, kBore, -0.07f), bend(0.034f, kBore - 0.008f, -0.072f);
-    m.append(rod(root, bend, 0.0055f, 0.005f, kBlued, 8));
-    m.append(rod(bend, kKnob, 0.005f, 0.0045f, kBlued, 8));
+    m.append(Mesh::rod(root, bend, 0.0055f, 0.005f, kBlued, 8));
+    m.append(Mesh::rod(bend, kKnob, 0.005f, 0.0045f, kBlued, 8));
     m.append(egg(kKnob, Vec3(0.023f), kBlued));
     return m;
 }
@@ -186,8 +176,8 @@ Mesh rightHand() {
     m.append(finger({0.022f, 0.0f, -0.036f}, {0.012f, -0.003f, -0.012f}, {0.002f, -0.006f, 0.004f}, 0.008f, kGlove));
     m.append(finger({0.014f, 0.004f, -0.075f}, {-0.002f, 0.022f, -0.062f}, {-0.017f, 0.022f, -0.044f}, 0.0092f, kGlove));
     // The cuff, then the sleeve running back out of the picture.
-    m.append(rod({0.026f, -0.05f, -0.09f}, {0.05f, -0.085f, -0.16f}, 0.026f, 0.029f, shade(kGlove, 0.8f), 12));
-    m.append(rod({0.045f, -0.078f, -0.145f}, {0.17f, -0.3f, -0.43f}, 0.037f, 0.05f, kSleeve, 12));
+    m.append(Mesh::rod({0.026f, -0.05f, -0.09f}, {0.05f, -0.085f, -0.16f}, 0.026f, 0.029f, shade(kGlove, 0.8f), 12));
+    m.append(Mesh::rod({0.045f, -0.078f, -0.145f}, {0.17f, -0.3f, -0.43f}, 0.037f, 0.05f, kSleeve, 12));
     return m;
 }
 
@@ -201,8 +191,8 @@ Mesh leftHand() {
         m.append(finger({0.018f, -0.026f, fz}, {0.026f, -0.006f, fz + 0.002f}, {0.021f, 0.014f, fz + 0.004f}, 0.0082f, kGlove));
     }
     m.append(finger({-0.02f, -0.024f, z - 0.035f}, {-0.025f, -0.006f, z + 0.0f}, {-0.022f, 0.006f, z + 0.03f}, 0.009f, kGlove));
-    m.append(rod({-0.014f, -0.034f, z - 0.02f}, {-0.045f, -0.09f, z - 0.07f}, 0.025f, 0.028f, shade(kGlove, 0.8f), 12));
-    m.append(rod({-0.04f, -0.08f, z - 0.055f}, {-0.21f, -0.34f, z - 0.3f}, 0.037f, 0.05f, kSleeve, 12));
+    m.append(Mesh::rod({-0.014f, -0.034f, z - 0.02f}, {-0.045f, -0.09f, z - 0.07f}, 0.025f, 0.028f, shade(kGlove, 0.8f), 12));
+    m.append(Mesh::rod({-0.04f, -0.08f, z - 0.055f}, {-0.21f, -0.34f, z - 0.3f}, 0.037f, 0.05f, kSleeve, 12));
     return m;
 }
 
