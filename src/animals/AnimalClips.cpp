@@ -1,30 +1,45 @@
 #include "animals/AnimalClips.h"
 
-#include "animals/DeerMovement.h"
-#include "animals/Enemy.h"
-#include "animals/EnemyOrg.h"
-#include "animals/WaypointAnimal.h"
-
-#include <algorithm>
+#include "platform/Component.h"
+#include "platform/ContractCheck.h"
+#include "platform/SceneObject.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/physics/CharacterMover.h"
 
 namespace tg {
 
 namespace {
-ClipNeeds needs(const SceneObject* holder, bool orChildren, std::vector<std::string> clips) {
-    clips.erase(std::remove(clips.begin(), clips.end(), std::string()), clips.end());
-    return ClipNeeds{holder, orChildren, std::move(clips)};
-}
-const SceneObject* holderOf(const Ref<SceneObject>& myself, const Component& c) {
-    return myself ? myself.get() : &c.object();
+const ClipAnimation* firstInTree(const SceneObject& o) {
+    if (const auto* c = o.get<ClipAnimation>()) return c;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (const auto* c = firstInTree(*o.child(i))) return c;
+    return nullptr;
 }
 } // namespace
 
 std::optional<ClipNeeds> clipNeedsOf(const Component& c) {
-    if (auto* a = dynamic_cast<const WaypointAnimal*>(&c)) return needs(&c.object(), false, a->clipsPlayed());
-    if (auto* d = dynamic_cast<const DeerMovement*>(&c)) return needs(&c.object(), true, d->clipsPlayed());
-    if (auto* e = dynamic_cast<const Enemy*>(&c)) return needs(holderOf(e->Myself, c), false, e->clipsPlayed());
-    if (auto* o = dynamic_cast<const EnemyOrg*>(&c)) return needs(holderOf(o->Myself, c), false, o->clipsPlayed());
+    if (const auto* p = dynamic_cast<const PlaysClips*>(&c)) return p->clipNeeds();
     return std::nullopt;
+}
+
+const ClipAnimation* clipsFor(const ClipNeeds& needs) {
+    if (!needs.holder) return nullptr;
+    return needs.orChildren ? firstInTree(*needs.holder) : needs.holder->get<ClipAnimation>();
+}
+
+const ClipAnimation* checkMoverClips(ContractCheck& check, const ClipNeeds& needs) {
+    const std::string cls(check.subject().className());
+    if (!check.subject().object().get<CharacterMover>()) check.problem(cls + " walks with a CharacterMover, this object has none");
+    const ClipAnimation* clips = clipsFor(needs);
+    if (!needs.holder) return nullptr;
+    if (!clips) {
+        check.problem(*needs.holder, cls + " plays its clips on a ClipAnimation, there is none");
+        return nullptr;
+    }
+    for (const NamedClip& c : needs.clips)
+        if (!clips->hasClip(c.clip))
+            check.problem(*needs.holder, cls + "." + c.field + " plays \"" + c.clip + "\", which the ClipAnimation lacks");
+    return clips;
 }
 
 } // namespace tg

@@ -2,6 +2,7 @@
 
 #include "animals/Locomotion.h"
 #include "animals/WaypointGroup.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/anim/ClipAnimation.h"
@@ -107,6 +108,16 @@ void DeerMovement::decide() {
     }
 }
 
-std::vector<std::string> DeerMovement::clipsPlayed() const { return {walkPose, RunPose, IdlePose1}; }
+ClipNeeds DeerMovement::clipNeeds() const {
+    ClipNeeds n;
+    n.holder = &object();
+    n.orChildren = true;  // the clips may sit on a model child
+    n.add("walkPose", walkPose);
+    n.add("RunPose", RunPose);
+    n.add("IdlePose1", IdlePose1);
+    return n;
+}
+
+void DeerMovement::checkContract(ContractCheck& check) const { checkMoverClips(check, clipNeeds()); }
 
 } // namespace tg

@@ -4,6 +4,7 @@
 // sit on a model child: the first clip animation on the deer or below it plays them.
 
 #include "animals/Locomotion.h"
+#include "animals/AnimalClips.h"
 #include "platform/Component.h"
 
 #include <string>
@@ -15,7 +16,7 @@ class CharacterMover;
 class ClipAnimation;
 class WaypointGroup;
 
-class DeerMovement : public Component {
+class DeerMovement : public Component, public PlaysClips {
 public:
     float GravityMult = 1.f;
     float Slip = 10.f;
@@ -42,8 +43,9 @@ public:
     void onFrame() override;
     void onMoverBump(Collider& other) override;
 
-    /// Every clip this deer may play, by name (the scene's models must carry them).
-    std::vector<std::string> clipsPlayed() const;
+    /// Every clip this deer may play, and the field naming it (the scene's models must carry them).
+    ClipNeeds clipNeeds() const override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     void decide();

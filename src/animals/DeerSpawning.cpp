@@ -1,9 +1,17 @@
 #include "animals/DeerSpawning.h"
 
 #include "mission/LevelManager.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
+#include "targets/DamageManager.h"
 
 namespace tg {
+
+void DeerSpawning::checkContract(ContractCheck& check) const {
+    if (!deerInstance) check.problem("DeerSpawning.deerInstance names no template");
+    else if (!deerInstance.prototype->get<DamageManager>())
+        check.problem("DeerSpawning copies \"" + deerInstance.name + "\", which cannot be killed (no DamageManager), so the mission never ends");
+}
 
 TG_COMPONENT(DeerSpawning) { c.field("deerInstance", &DeerSpawning::deerInstance); }
 

@@ -12,6 +12,7 @@ public:
     TemplateRef deerInstance;
 
     void onCreate() override;
+    void checkContract(ContractCheck& check) const override;
 };
 
 } // namespace tg

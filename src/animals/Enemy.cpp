@@ -2,6 +2,7 @@
 
 #include "animals/Locomotion.h"
 #include "mission/SelfDamage.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/anim/ClipAnimation.h"
@@ -198,6 +199,21 @@ void Enemy::crossFade(const std::string& clip) {
         if (ClipAnimation* clips = me->get<ClipAnimation>()) clips->crossFade(clip, locomotion::kFade);
 }
 
-std::vector<std::string> Enemy::clipsPlayed() const { return {RunPose, IdlePose, chasePose, aimPose, shootPose}; }
+ClipNeeds Enemy::clipNeeds() const {
+    ClipNeeds n;
+    n.holder = Myself ? Myself.get() : &object();
+    n.add("RunPose", RunPose);
+    n.add("IdlePose", IdlePose);
+    n.add("chasePose", chasePose);
+    n.add("aimPose", aimPose);
+    n.add("shootPose", shootPose);
+    return n;
+}
+
+void Enemy::checkContract(ContractCheck& check) const {
+    checkMoverClips(check, clipNeeds());
+    if (!muzzlePoint) check.problem("Enemy.muzzlePoint is not assigned");
+    if (!muzzleFlash) check.problem("Enemy.muzzleFlash is not assigned");
+}
 
 } // namespace tg

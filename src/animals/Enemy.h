@@ -4,6 +4,7 @@
 // stands and fires whenever the player is in its line of fire. A shot is a ray from the muzzle:
 // one that meets the player hurts. Once alarmed, a shooter stays in its mode for good.
 
+#include "animals/AnimalClips.h"
 #include "platform/Component.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class ClipAnimation;
 class Model;
 class RigidBody;
 
-class Enemy : public Component {
+class Enemy : public Component, public PlaysClips {
 public:
     float GravityMult = 1.f;
     float Slip = 10.f;
@@ -53,8 +54,9 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    /// Every clip this shooter may play, by name (the model of `Myself` must carry them).
-    std::vector<std::string> clipsPlayed() const;
+    /// Every clip this shooter may play, and the field naming it (the model of `Myself` must carry them).
+    ClipNeeds clipNeeds() const override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     float chase(float playerDistance);

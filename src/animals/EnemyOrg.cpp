@@ -1,6 +1,7 @@
 #include "animals/EnemyOrg.h"
 
 #include "animals/Locomotion.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/anim/ClipAnimation.h"
@@ -109,6 +110,18 @@ void EnemyOrg::crossFade(const std::string& clip) {
         if (ClipAnimation* clips = me->get<ClipAnimation>()) clips->crossFade(clip, locomotion::kFade);
 }
 
-std::vector<std::string> EnemyOrg::clipsPlayed() const { return {RunPose, IdlePose, chasePose, shootPose}; }
+ClipNeeds EnemyOrg::clipNeeds() const {
+    ClipNeeds n;
+    n.holder = Myself ? Myself.get() : &object();
+    n.add("RunPose", RunPose);
+    n.add("IdlePose", IdlePose);
+    n.add("chasePose", chasePose);
+    n.add("shootPose", shootPose);
+    return n;
+}
+
+void EnemyOrg::checkContract(ContractCheck& check) const {
+    checkMoverClips(check, clipNeeds());
+}
 
 } // namespace tg

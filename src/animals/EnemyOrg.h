@@ -3,6 +3,7 @@
 // within `chaseDistance` and stands in its shooting pose within `shootDistance`, but it never
 // fires and never hurts. It always turns toward its walk target, never to face the player.
 
+#include "animals/AnimalClips.h"
 #include "platform/Component.h"
 
 #include <string>
@@ -12,7 +13,7 @@ namespace tg {
 
 class CharacterMover;
 
-class EnemyOrg : public Component {
+class EnemyOrg : public Component, public PlaysClips {
 public:
     float GravityMult = 1.f;
     float Slip = 10.f;
@@ -37,8 +38,9 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    /// Every clip this shooter may play, by name (the model of `Myself` must carry them).
-    std::vector<std::string> clipsPlayed() const;
+    /// Every clip this shooter may play, and the field naming it (the model of `Myself` must carry them).
+    ClipNeeds clipNeeds() const override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     void think();

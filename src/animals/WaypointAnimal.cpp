@@ -1,11 +1,14 @@
 #include "animals/WaypointAnimal.h"
 
 #include "mission/SelfDamage.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/CharacterMover.h"
+
+#include <tuple>
 
 namespace tg {
 
@@ -314,12 +317,31 @@ void WaypointAnimal::reportPreyDeath() {
     if (SceneObject* gui = engine().findByName("GUI_Manager")) gui->sendMessage("PreyDeath");
 }
 
-std::vector<std::string> WaypointAnimal::clipsPlayed() const {
-    std::vector<std::string> out{walkPose, RunPose, roarPose};
-    out.insert(out.end(), IdlePose.begin(), IdlePose.end());
-    out.insert(out.end(), attackAnimations.begin(), attackAnimations.end());
-    if (!preyAttackAnim.empty()) out.push_back(preyAttackAnim);
-    return out;
+ClipNeeds WaypointAnimal::clipNeeds() const {
+    ClipNeeds n;
+    n.holder = &object();
+    n.add("RunPose", RunPose);
+    n.add("roarPose", roarPose);
+    n.add("walkPose", walkPose);
+    n.add("preyAttackAnim", preyAttackAnim);
+    n.addList("IdlePose", IdlePose);
+    n.addList("attackAnimations", attackAnimations);
+    return n;
+}
+
+void WaypointAnimal::checkContract(ContractCheck& check) const {
+    const std::string cls(className());
+    if (const ClipAnimation* clips = checkMoverClips(check, clipNeeds()))
+        if (const AnimClip* roar = clipNamed(*clips, roarPose); roar && roar->loop)
+            check.problem(cls + ": the roar clip \"" + roarPose + "\" loops, so the animal would never charge");
+    // The repeat attacks draw from the first repeat clip to the last one.
+    const std::size_t leastAttacks = static_cast<std::size_t>(rules_.firstRepeatClip) + 1;
+    for (auto [field, list, least] : {std::tuple{"IdlePose", &IdlePose, std::size_t{1}}, {"attackAnimations", &attackAnimations, leastAttacks}})
+        if (list->size() < least)
+            check.problem(cls + "." + field + " holds " + std::to_string(list->size()) + " clips, it needs at least " +
+                          std::to_string(least));
+    if (sounds().size() < 2) check.problem(cls + " needs two sounds: the roar (entry 0) and the attack sound (entry 1)");
+    if (!object().get<AudioSource>()) check.problem(cls + " plays its sounds on an AudioSource, this object has none");
 }
 
 } // namespace tg

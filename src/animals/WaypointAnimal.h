@@ -10,6 +10,7 @@
 // WolfMovement) differ only where their row of MovementRules says, in the name of their
 // sound array and in whether they have a `wild` switch.
 
+#include "animals/AnimalClips.h"
 #include "animals/Locomotion.h"
 #include "animals/MovementRules.h"
 #include "animals/WaypointGroup.h"
@@ -26,7 +27,7 @@ class AudioSource;
 class CharacterMover;
 class ClipAnimation;
 
-class WaypointAnimal : public Component {
+class WaypointAnimal : public Component, public PlaysClips {
 public:
     float GravityMult = 1.f;
     float Slip = 10.f;
@@ -67,8 +68,9 @@ public:
     void onFrame() override;
     void onMoverBump(Collider& other) override;
 
-    /// Every clip this animal may play, by name (the scene's models must carry them).
-    std::vector<std::string> clipsPlayed() const;
+    /// Every clip this animal may play, and the field naming it (the scene's models must carry them).
+    ClipNeeds clipNeeds() const override;
+    void checkContract(ContractCheck& check) const override;
     const MovementRules& rules() const { return rules_; }
 
 protected:

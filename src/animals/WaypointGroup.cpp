@@ -1,8 +1,13 @@
 #include "animals/WaypointGroup.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Registry.h"
 
 namespace tg {
+
+void WaypointGroup::checkContract(ContractCheck& check) const {
+    if (object().childCount() == 0) check.problem("the route has no waypoints");
+}
 
 TG_COMPONENT(WaypointGroup) {
     c.field("drawWaypoints", &WaypointGroup::drawWaypoints);

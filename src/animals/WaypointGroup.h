@@ -15,6 +15,7 @@ public:
     std::vector<Ref<SceneObject>> wayPoints;
 
     void onStart() override;
+    void checkContract(ContractCheck& check) const override;
 
     int count() const { return static_cast<int>(wayPoints.size()); }
     /// The waypoint at `index`, taken round the loop (one past the last is the first);

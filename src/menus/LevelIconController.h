@@ -16,6 +16,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include "menus/MissionScenes.h"
 #include "mission/SettingsKeys.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
@@ -42,6 +43,12 @@ void Loadiing::onFrame() {
         ads.requestInterstitial();
         once = true;
     }
+}
+
+void Loadiing::checkContract(ContractCheck& check) const {
+    check.need(loading, "Loadiing.loading");
+    check.need(loadTxt, "Loadiing.loadTxt");
+    if (!(speed > 0.f)) check.problem("Loadiing.speed must be above 0, or the bar never fills");
 }
 
 TG_COMPONENT(Loadiing) {

@@ -28,6 +28,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// "62%" for 0.625: the fill as a whole percentage, a half going to the even neighbour.
     static std::string percentText(float fill);

@@ -1,8 +1,12 @@
 #include "menus/MenuManager.h"
 
+#include "menus/Loadiing.h"
 #include "menus/MenuText.h"
+#include "menus/PurchaseFadeOut.h"
+#include "menus/UnlockWeapons.h"
 #include "mission/SettingsKeys.h"
 #include "mission/StoredProgress.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ads/BannerAds.h"
@@ -297,6 +301,107 @@ void MenuManager::Quit() {
     // Coins just paid or spent must reach the disk before the program ends.
     engine().settings().flush();
     engine().quit();
+}
+
+void MenuManager::checkContract(ContractCheck& check) const {
+    if (!object().get<AudioSource>()) check.problem("MenuManager needs the music's AudioSource on its object");
+    // The click sound is looked up by name when the menu starts.
+    const SceneObject* light = nullptr;
+    int lights = 0;
+    check.forEachObject([&](const SceneObject& o) {
+        if (o.name() != "Directional Light") return;
+        light = &o;
+        ++lights;
+    });
+    if (!light) check.problemInScene("no object named \"Directional Light\" (the click sound)");
+    else if (!light->get<AudioSource>()) check.problem(*light, "the click sound needs an AudioSource");
+    if (lights > 1) check.problemInScene("more than one object named \"Directional Light\"");
+
+    for (auto [field, ref] : {std::pair{"mainMenuPanel", &mainMenuPanel}, {"weaponsPanel", &weaponsPanel},
+                              {"levelSelectionPanel", &levelSelectionPanel}, {"settingsPanel", &settingsPanel},
+                              {"LoadingPanel", &LoadingPanel}, {"GunsParents", &GunsParents}, {"ResultImage", &ResultImage}})
+        check.need(*ref, field);
+    check.need(coins, "coins");
+    if (check.need(musicButton, "musicButton") && !musicButton->object().get<Image>())
+        check.problem(musicButton->object(), "the music button needs an Image to show its state");
+    if (musicOn.empty() || musicOff.empty()) check.problem("musicOn and musicOff name the music button's two images");
+    for (auto [field, ref] : {std::pair{"UnsuffiecentBalance", &UnsuffiecentBalance}, {"PurchaseSuccesfully", &PurchaseSuccesfully}}) {
+        if (!check.need(*ref, field)) continue;
+        const SceneObject& o = (*ref)->object();
+        if (o.activeSelf()) check.problem(o, std::string(field) + " starts shown; the shop shows it");
+        if (!o.get<PurchaseFadeOut>()) check.problem(o, std::string(field) + " needs a PurchaseFadeOut to hide again");
+    }
+    if (const SceneObject* r = ResultImage.get()) {
+        if (!r->getInChildren<Text>(true)) check.problem(*r, "the reward message needs a Text on it or below it");
+        if (r->activeSelf()) check.problem(*r, "the reward message starts shown");
+    }
+    if (const SceneObject* s = settingsPanel.get(); s && !s->get<Animator>())
+        check.problem(*s, "the settings panel needs an Animator (\"PauseMenuOff\")");
+    if (const SceneObject* l = LoadingPanel.get()) {
+        if (l->activeSelf()) check.problem(*l, "the loading panel must start hidden, or it reads the mission before it is chosen");
+        if (!l->get<Loadiing>()) check.problem(*l, "the loading panel needs a Loadiing");
+    }
+    if (weaponsPanel && weaponsPanel->name() != "Weapons")
+        check.problem(*weaponsPanel, "the shop panel is named \"Weapons\" so that opening it shows the rifles");
+    checkWeaponShop(check);
+}
+
+void MenuManager::checkWeaponShop(ContractCheck& check) const {
+    const SceneObject* panel = weaponsPanel.get();
+    if (!panel) return;
+    if (guns.size() != 4) check.problem("guns holds " + std::to_string(guns.size()) + " models, the shop has 4 rifles");
+    for (std::size_t i = 0; i < guns.size(); ++i)
+        if (!guns[i]) check.problem("guns[" + std::to_string(i) + "] is not assigned");
+        else if (GunsParents && !guns[i]->isDescendantOf(GunsParents.get()))
+            check.problem(*guns[i], "a rifle model sits outside GunsParents");
+    bool anyUsable = false;
+    int shown = 0;
+    for (std::size_t i = 0; i < panel->childCount(); ++i) {
+        const SceneObject& e = *panel->child(i);
+        if (i >= 4) {
+            if (e.name().size() < 2) check.problem(e, "only the weapon entries \"1\" to \"4\" have one-letter names in the shop");
+            continue;
+        }
+        const std::string want = std::to_string(i + 1);
+        if (e.name() != want) {
+            check.problem(e, "child " + std::to_string(i) + " of the shop must be the weapon entry \"" + want + "\"");
+            continue;
+        }
+        if (e.activeSelf()) ++shown;
+        anyUsable = checkWeaponEntry(check, e) || anyUsable;
+    }
+    if (panel->childCount() < 4) check.problem(*panel, "the shop holds fewer than the four weapon entries");
+    if (shown != 1) check.problem(*panel, std::to_string(shown) + " weapon entries start shown, the shop shows one at a time");
+    if (!anyUsable) check.problem(*panel, "no weapon is usable without buying one, so a new player can never start a mission");
+}
+
+bool MenuManager::checkWeaponEntry(ContractCheck& check, const SceneObject& e) const {
+    const SceneObject* price = e.find("GunPrice");
+    if (!price) check.problem(e, "no \"GunPrice\" label");
+    else if (const Text* t = price->getInChildren<Text>(true); !t) check.problem(*price, "the price label has no Text");
+    else if (!parseDecimal(t->text)) check.problem(*price, "the price \"" + t->text + "\" is not a plain decimal number");
+    const SceneObject* select = e.find("Select");
+    const Image* selectImage = select ? select->get<Image>() : nullptr;
+    if (!select) {
+        check.problem(e, "no \"Select\" button");
+    } else {
+        if (!bindsTo(select->get<Button>(), "MenuManager", "SelectWeapon"))
+            check.problem(*select, "the select button is not bound to MenuManager.SelectWeapon");
+        if (!selectImage) check.problem(*select, "the select button needs an Image (it is switched on when the rifle is owned)");
+    }
+    const SceneObject* buy = nullptr;
+    for (std::size_t k = 0; k < e.childCount(); ++k)
+        if (bindsTo(e.child(k)->get<Button>(), "MenuManager", "BuyWeapon")) buy = e.child(k);
+    if (buy) {
+        const UnlockWeapons* unlock = buy->get<UnlockWeapons>();
+        if (!unlock) check.problem(*buy, "the buy button needs an UnlockWeapons");
+        else if (unlock->select.get() != select) check.problem(*buy, "UnlockWeapons.select must be this entry's select button");
+        if (selectImage && selectImage->enabled()) check.problem(*select, "a rifle for sale starts with its select button usable");
+        return false;
+    }
+    if (selectImage && selectImage->enabled()) return true;
+    if (selectImage) check.problem(e, "the rifle has neither a buy button nor a usable select button");
+    return false;
 }
 
 TG_COMPONENT(MenuManager) {

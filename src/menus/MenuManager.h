@@ -62,6 +62,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     void Play();
     void NextWeapon(SceneObject* next);
@@ -88,6 +89,9 @@ public:
     bool musicIsOn() const { return music; }
 
 private:
+    void checkWeaponShop(ContractCheck& check) const;
+    /// True when the entry's rifle can be used without buying it.
+    bool checkWeaponEntry(ContractCheck& check, const SceneObject& entry) const;
     void showMusicState();
     void showCoins();
     void showActiveEntryModels();

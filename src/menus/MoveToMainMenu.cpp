@@ -1,5 +1,6 @@
 #include "menus/MoveToMainMenu.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 
@@ -28,6 +29,13 @@ void MoveToMainMenu::Muz() {
 void MoveToMainMenu::MainMenuScene() { Chek = true; }
 
 void MoveToMainMenu::LoadYourAsyncScene() { asyncLoad = engine().loadSceneInBackground(MainScene); }
+
+void MoveToMainMenu::checkContract(ContractCheck& check) const {
+    if (!object().get<AudioSource>()) check.problem("MoveToMainMenu needs the splash sound's AudioSource on its object");
+    if (MainScene.empty()) check.problem("MoveToMainMenu.MainScene names no scene");
+    else if (!std::filesystem::is_regular_file(check.engine().scenesDir() / (MainScene + ".json")))
+        check.problem("MoveToMainMenu.MainScene: no scene \"" + MainScene + "\"");
+}
 
 TG_COMPONENT(MoveToMainMenu) {
     c.field("MainScene", &MoveToMainMenu::MainScene);

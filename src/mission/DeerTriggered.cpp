@@ -1,6 +1,7 @@
 #include "mission/DeerTriggered.h"
 
 #include "mission/GameManagerScript.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/physics/Collider.h"
@@ -21,6 +22,12 @@ void DeerTriggered::onTriggerStay(Collider& other) {
     if (auto* clips = get<ClipAnimation>()) clips->play("death");
     once = true;
     if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::ProtectedDeerKilled);
+}
+
+void DeerTriggered::checkContract(ContractCheck& check) const {
+    if (!hasTriggerCollider(object())) check.problem("a guarded zone needs a trigger collider");
+    const auto* clips = object().get<ClipAnimation>();
+    if (!clips || !clips->hasClip("death")) check.problem("DeerTriggered plays \"death\" on its own clip animation");
 }
 
 TG_COMPONENT(DeerTriggered) { c.op("OntriggerExit", &DeerTriggered::OntriggerExit); }

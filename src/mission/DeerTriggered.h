@@ -12,6 +12,7 @@ public:
     void OntriggerExit();
 
     void onTriggerStay(Collider& other) override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     double time = 0.0;  // each staying target counts double

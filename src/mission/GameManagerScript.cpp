@@ -5,12 +5,14 @@
 #include "mission/SettingsKeys.h"
 #include "mission/StoredProgress.h"
 #include "mission/Timer.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/ScreenFader.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/ads/VideoAds.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
 
 namespace tg {
 
@@ -279,6 +281,36 @@ void GameManagerScript::PreyDeath() {
 }
 
 void GameManagerScript::InvokePreyDeath() { preyDeath = true; }
+
+void GameManagerScript::checkContract(ContractCheck& check) const {
+    if (check.need(zoomSlider, "zoomSlider")) {
+        bool bound = false;
+        for (const auto& x : zoomSlider->onValueChanged) bound = bound || (x.component == "GameManagerScript" && x.op == "ChangeZoom");
+        if (!bound) check.problem(zoomSlider->object(), "the zoom slider is not bound to GameManagerScript.ChangeZoom");
+    }
+    check.need(deerImg, "deerImg");
+    check.need(forestSound, "forestSound");
+    check.need(actionCam, "actionCam");
+    if (check.need(timer, "timer") && !timer->get<Timer>()) check.problem(*timer, "the countdown display carries no Timer");
+    struct Panel {
+        const Ref<SceneObject>& panel;
+        const char* field;
+        const char* name;
+        std::vector<const char*> buttons;
+    };
+    const Panel panels[] = {{PauseMenuPanel, "PauseMenuPanel", "the pause panel", {"Resume"}},
+                            {gameOverPanel, "gameOverPanel", "the game-over panel", {"Replay", "Home"}},
+                            {levelCompletePanel, "levelCompletePanel", "the level-complete panel", {"NextLevel"}}};
+    for (const Panel& p : panels) {
+        if (!check.need(p.panel, p.field)) continue;
+        if (p.panel->activeSelf()) check.problem(*p.panel, std::string(p.name) + " starts shown");
+        std::vector<Button*> inside;
+        p.panel->getAllInChildren<Button>(inside, true);
+        for (const char* op : p.buttons)
+            if (std::none_of(inside.begin(), inside.end(), [&](const Button* b) { return bindsTo(b, "GameManagerScript", op); }))
+                check.problem(*p.panel, std::string(p.name) + " has no button bound to GameManagerScript." + op);
+    }
+}
 
 TG_COMPONENT(GameManagerScript) {
     c.field("player", &GameManagerScript::player);

@@ -48,6 +48,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     void PauseMenu();
     void Resume();

@@ -8,6 +8,7 @@ namespace tg {
 class GameOverTrigger : public Component {
 public:
     void onTriggerEnter(Collider& other) override;
+    void checkContract(ContractCheck& check) const override;
 };
 
 } // namespace tg

@@ -1,6 +1,7 @@
 #include "mission/GameOverTrigger10.h"
 
 #include "mission/GameManagerScript.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 
@@ -26,6 +27,10 @@ void GameOverTrigger10::onTriggerEnter(Collider& other) {
     if (other.object().tag() != "Target") return;
     engine().destroy(&other.object());
     if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::GuardedZoneReached);
+}
+
+void GameOverTrigger10::checkContract(ContractCheck& check) const {
+    if (!hasTriggerCollider(object())) check.problem("a guarded zone needs a trigger collider");
 }
 
 TG_COMPONENT(GameOverTrigger10) {

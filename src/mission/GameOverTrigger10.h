@@ -16,6 +16,7 @@ public:
 
     void onStart() override;
     void onTriggerEnter(Collider& other) override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     int i = 0;  // deer activated so far, plus one

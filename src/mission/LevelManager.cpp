@@ -2,11 +2,16 @@
 
 #include "mission/GameManagerScript.h"
 #include "mission/MissionTable.h"
+#include "mission/SelfDamage.h"
 #include "mission/SettingsKeys.h"
 #include "mission/TextTyper.h"
 #include "mission/Timer.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/PlayerController.h"
 #include "platform/render/ColorCurves.h"
 #include "targets/InfraredView.h"
 #include "targets/MaterialScript.h"
@@ -155,6 +160,50 @@ bool LevelManager::switchMarkers(bool active) {
                                    ? level[static_cast<std::size_t>(mission - 1)].get()
                                    : nullptr;
     return switchMissionMarkers(levelObject, mission, active);
+}
+
+void LevelManager::checkContract(ContractCheck& check) const {
+    if (!object().get<TextTyper>()) check.problem("the level object carries no TextTyper for the briefing");
+    for (auto [name, size] : {std::pair{"level", level.size()}, {"spawnPoint", spawnPoint.size()}, {"timers", timers.size()}})
+        if (size != static_cast<std::size_t>(kMissionCount))
+            check.problem(std::string("LevelManager.") + name + " holds " + std::to_string(size) +
+                          " entries, one per mission makes " + std::to_string(kMissionCount));
+    const Ref<SceneObject>* rigs[] = {&Sniper1, &Sniper2, &Sniper3, &Sniper4};
+    for (int k = 0; k < 4; ++k) {
+        const std::string field = "Sniper" + std::to_string(k + 1);
+        if (check.need(*rigs[k], field)) checkWeaponRig(check, **rigs[k], field, true);
+    }
+    check.need(remainingDeers, "remainingDeers");
+    check.need(canvas, "canvas");
+}
+
+void checkWeaponRig(ContractCheck& check, const SceneObject& rig, const std::string& field, bool chosenByLevel) {
+    if (rig.tag() != "Player") check.problem(rig, field + " is not tagged \"Player\"");
+    if (rig.activeSelf())
+        check.problem(rig, field + " starts active; " +
+                               (chosenByLevel ? "the level manager activates the chosen one" : "boarding activates it"));
+    if (rig.childCount() < 2) check.problem(rig, field + " needs child 0 (what animals face) and child 1 (what shooters aim at)");
+    if (!rig.get<SelfDamage>()) check.problem(rig, field + " carries no SelfDamage");
+    else if (!rig.get<SelfDamage>()->healthFill) check.problem(rig, field + ": SelfDamage.healthFill is not assigned");
+    if (!rig.get<PlayerController>()) check.problem(rig, field + " carries no PlayerController");
+    if (!rig.get<AudioSource>()) check.problem(rig, field + " carries no AudioSource for the hurt sound");
+    if (!rig.getInChildren<Gun>(true)) check.problem(rig, field + " has no Gun");
+    if (!rig.getInChildren<Camera>(true)) check.problem(rig, field + " has no Camera");
+    int mainCams = 0;
+    std::vector<const SceneObject*> stack{&rig};
+    while (!stack.empty()) {
+        const SceneObject& o = *stack.back();
+        stack.pop_back();
+        for (std::size_t i = o.childCount(); i-- > 0;) stack.push_back(o.child(i));
+        if (o.tag() != "MainCamera") continue;
+        ++mainCams;
+        if (!o.get<Camera>()) check.problem(o, "the object tagged \"MainCamera\" carries no Camera");
+        const ColorCurves* cc = o.get<ColorCurves>();
+        if (!cc) check.problem(o, "the main camera carries no ColorCurves for the infrared view");
+        else if (cc->enabled()) check.problem(o, "the infrared ColorCurves starts enabled; infrared starts off");
+    }
+    if (mainCams != 1)
+        check.problem(rig, field + " holds " + std::to_string(mainCams) + " objects tagged \"MainCamera\", it needs one");
 }
 
 TG_COMPONENT(LevelManager) {

@@ -43,6 +43,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     void Play();
     void LevelCompleteFunc();
@@ -67,5 +68,11 @@ private:
     bool sOnce = false;
     bool once = false;
 };
+
+/// What a weapon rig needs (one of the level manager's, or a vehicle's gunner, which
+/// boarding activates rather than the level manager): the "Player" tag, inactive at the start,
+/// the two children animals and shooters look at, the player's damage, controller, hurt sound,
+/// gun and camera, and one main camera with the infrared curves switched off.
+void checkWeaponRig(ContractCheck& check, const SceneObject& rig, const std::string& field, bool chosenByLevel);
 
 } // namespace tg

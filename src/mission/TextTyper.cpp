@@ -2,7 +2,10 @@
 
 #include "mission/LevelManager.h"
 #include "mission/Letters.h"
+#include "mission/Timer.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Raycaster.h"
 
@@ -51,6 +54,25 @@ void TextTyper::DeActive() {
     if (SceneObject* d = Dimg.get())
         if (auto* raycaster = d->getInParents<Raycaster>()) raycaster->setEnabled(false);
     if (SceneObject* panel = Instructions.get()) panel->setActive(false);
+}
+
+void TextTyper::checkContract(ContractCheck& check) const {
+    if (check.need(textComp, "TextTyper.textComp") && !textComp->text.empty())
+        check.problem(textComp->object(), "the briefing text must start empty, or its button never shows");
+    if (check.need(Instructions, "TextTyper.Instructions") && Instructions->activeSelf())
+        check.problem(*Instructions, "the briefing panel starts shown; the mission opens it");
+    if (check.need(controlsCanvas, "TextTyper.controlsCanvas") && !controlsCanvas->get<Canvas>())
+        check.problem(*controlsCanvas, "the touch controls object carries no Canvas");
+    check.need(Dimg, "TextTyper.Dimg");
+    if (check.need(timer, "TextTyper.timer")) {
+        if (!timer->get<Timer>()) check.problem(*timer, "the countdown display carries no Timer");
+        if (timer->activeSelf()) check.problem(*timer, "the countdown display starts shown; the countdown would run during the briefing");
+    }
+    if (check.need(button, "TextTyper.button")) {
+        if (!bindsTo(button->get<Button>(), "TextTyper", "DeActive"))
+            check.problem(*button, "the briefing button is not bound to TextTyper.DeActive");
+        if (button->activeSelf()) check.problem(*button, "the briefing button starts shown; it shows when the text is typed");
+    }
 }
 
 TG_COMPONENT(TextTyper) {

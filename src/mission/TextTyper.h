@@ -30,6 +30,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     bool once = false;

@@ -1,5 +1,6 @@
 #include "mission/Timer.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 
 #include <cmath>
@@ -48,6 +49,12 @@ void Timer::onFrame() {
     show(format(min, sec));
     if (timeLeft < kWarningSeconds)
         if (Animator* a = clockAnim.get(); a && !a->enabled()) a->setEnabled(true);
+}
+
+void Timer::checkContract(ContractCheck& check) const {
+    if (check.need(clockAnim, "Timer.clockAnim") && clockAnim->enabled())
+        check.problem(clockAnim->object(), "the clock's warning starts enabled; it starts below 10 seconds");
+    if (!object().get<Text>()) check.problem("the countdown shows its time in a Text on its own object");
 }
 
 TG_COMPONENT(Timer) {

@@ -20,6 +20,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// "MM:SS", each part at least two digits (100 minutes show as "100:00").
     static std::string format(float minutes, float seconds);

@@ -24,6 +24,7 @@ namespace tg {
 class SceneObject;
 class Engine;
 class Collider;
+class ContractCheck;
 struct ClassInfo;
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -59,6 +60,11 @@ public:
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onContact(Collider& /*other*/) {}
     virtual void onMoverBump(Collider& /*other*/) {}
+
+    /// What this class needs of its scene (objects, clips, fields in range), told as problems
+    /// to `check`; asked of every component of every scene and template by the validator.
+    /// A class with needs of its own overrides it beside its fields.
+    virtual void checkContract(ContractCheck& /*check*/) const {}
 
     // Timed calls of this component's own operations by name, counted in scaled time.
     void invoke(const std::string& operation, float delaySeconds);

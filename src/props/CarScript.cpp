@@ -1,5 +1,6 @@
 #include "props/CarScript.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider.h"
 
@@ -43,6 +44,17 @@ void CarScript::onTriggerExit(Collider& other) {
     show(rccCamera, false);
     show(person, true);
     show(personCamera, true);
+}
+
+void CarScript::checkContract(ContractCheck& check) const {
+    const std::string& n = object().name();
+    if (vehicleIndex(n) < 0) check.problem("a vehicle is named by its number, \"1\" to \"6\"");
+    if (!hasTriggerCollider(object())) check.problem("CarScript boards through a trigger collider on its object");
+    check.need(rccCamera, "CarScript.rccCamera");
+    check.need(vehiclePanel, "CarScript.vehiclePanel");
+    check.need(person, "CarScript.person");
+    if (innerPanels.size() < 6 || std::any_of(innerPanels.begin(), innerPanels.end(), [](const Ref<SceneObject>& p) { return !p; }))
+        check.problem("CarScript.innerPanels needs one panel for each of the six vehicles");
 }
 
 TG_COMPONENT(CarScript) {

@@ -28,6 +28,7 @@ public:
 
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
+    void checkContract(ContractCheck& check) const override;
 
     /// 0 to 5 for a vehicle named "1" to "6"; -1 for any other name.
     static int vehicleIndex(const std::string& name);

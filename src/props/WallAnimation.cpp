@@ -1,5 +1,6 @@
 #include "props/WallAnimation.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -39,6 +40,11 @@ void WallAnimation::onTriggerExit(Collider& other) {
     if (!isPlayer(other) || !other.isActiveAndEnabled()) return;
     if (Animator* a = anim.get()) a->setEnabled(false);
     if (SceneObject* w = wall.get()) w->setPosition(startingPosition);
+}
+
+void WallAnimation::checkContract(ContractCheck& check) const {
+    if (check.need(wall, "WallAnimation.wall") && !wall->get<Animator>())
+        check.problem(*wall, "the gate's wall needs an Animator to move it");
 }
 
 TG_COMPONENT(WallAnimation) { c.field("wall", &WallAnimation::wall); }

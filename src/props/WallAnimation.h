@@ -23,6 +23,7 @@ public:
     void onStart() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
+    void checkContract(ContractCheck& check) const override;
 
     /// Holds the wall after `time` seconds of game time. Every entry starts one of its own.
     Routine Wait(float time);

@@ -1,10 +1,13 @@
 #include "targets/DamageManager.h"
 
 #include "mission/LevelManager.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/kit/ScoreDisplay.h"
 #include "platform/minimap/MiniMapMarker.h"
+
+#include <algorithm>
 
 namespace tg {
 
@@ -61,6 +64,11 @@ void DamageManager::CopyTransformsRecurse(const SceneObject& src, SceneObject& d
                 break;
             }
     }
+}
+
+void DamageManager::checkContract(ContractCheck& check) const {
+    const auto unset = std::count_if(deadbody.begin(), deadbody.end(), [](const TemplateRef& t) { return !t; });
+    if (unset) check.problem("DamageManager.deadbody has " + std::to_string(unset) + " unset entries");
 }
 
 TG_COMPONENT(DamageManager) {

@@ -29,6 +29,7 @@ public:
     void CopyTransformsRecurse(const SceneObject& src, SceneObject& dst);
 
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// Distance of the last shot that did damage.
     float lastShotDistance() const { return distancedamage; }

@@ -2,8 +2,10 @@
 // What both hit-zone classes do with a hit before their own part: the damage of the zone, and
 // the read-out of where the shot struck.
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/kit/ScoreDisplay.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/Ref.h"
 #include "targets/Brenn_Bullet.h"
@@ -16,6 +18,23 @@ inline Ref<DamageManager> findManager(const Ref<DamageManager>& assigned, const 
     if (assigned) return assigned;
     SceneObject* r = root.get();
     return Ref<DamageManager>(r ? r->get<DamageManager>() : nullptr);
+}
+
+/// What every hit zone needs: a collider on its object for bullets to hit, and a damage
+/// manager it reaches (the assigned one, or the one on its root: RootObject, else the topmost
+/// object of its tree). Returns that manager; nullptr when there is none (told).
+inline const DamageManager* checkZone(ContractCheck& check, const Ref<DamageManager>& assigned, const Ref<SceneObject>& root) {
+    const SceneObject& zone = check.subject().object();
+    const std::string cls(check.subject().className());
+    if (!zone.get<Collider>()) check.problem(cls + " needs a collider on its object for bullets to hit");
+    const SceneObject* top = root.get();
+    if (!top) {
+        top = &zone;
+        while (top->parent()) top = top->parent();
+    }
+    const DamageManager* manager = assigned ? assigned.get() : top->get<DamageManager>();
+    if (!manager) check.problem(cls + " reaches no DamageManager (set damageManage), so its hits do no damage");
+    return manager;
 }
 
 /// Turns a bullet's hit into damage on `manager`: the bullet's damage times the zone's

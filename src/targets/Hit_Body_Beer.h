@@ -15,6 +15,7 @@ public:
 
     void onStart() override;
     void OnHit(const RayHit& hit, Brenn_Bullet& bullet) override;
+    void checkContract(ContractCheck& check) const override;
 };
 
 } // namespace tg

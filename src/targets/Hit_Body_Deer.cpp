@@ -2,6 +2,7 @@
 
 #include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
+#include "platform/ContractCheck.h"
 #include "platform/Log.h"
 #include "targets/HitZone.h"
 
@@ -26,6 +27,10 @@ void Hit_Body_Deer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
 void Hit_Body_Deer::GameOverFunc() {
     if (GameManagerScript* gm = GameManagerScript::Instance.get()) gm->fail(FailReason::ProtectedDeerShot);
     Log::info("Game Over func");
+}
+
+void Hit_Body_Deer::checkContract(ContractCheck& check) const {
+    hitzone::checkZone(check, damageManage, RootObject);
 }
 
 TG_COMPONENT(Hit_Body_Deer) {

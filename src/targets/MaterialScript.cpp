@@ -2,6 +2,7 @@
 
 #include "mission/LevelManager.h"
 #include "mission/TextTyper.h"
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/SkinnedMesh.h"
@@ -57,6 +58,10 @@ void MaterialScript::setMaterial(std::size_t entry) {
         }
         mesh->material = DeerMat[entry];
     }
+}
+
+void MaterialScript::checkContract(ContractCheck& check) const {
+    if (DeerMat.size() < 2) check.problem("MaterialScript.DeerMat needs the normal and the infrared skin");
 }
 
 TG_COMPONENT(MaterialScript) {

@@ -25,6 +25,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     void setMaterial(std::size_t entry);

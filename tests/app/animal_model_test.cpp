@@ -315,7 +315,8 @@ TEST(AnimalModel, EveryClipTheAnimalsPlayMovesTheirSkeleton) {
             if (!needs) needs = clipNeedsOf(*c);
         ASSERT_TRUE(needs);
         ASSERT_FALSE(needs->clips.empty());
-        for (const std::string& name : needs->clips) {
+        for (const NamedClip& needed : needs->clips) {
+            const std::string& name = needed.clip;
             const AnimClip* clip = nullptr;
             for (const AnimClip& c : a.clips().clips)
                 if (c.name == name) clip = &c;

@@ -1,8 +1,12 @@
 #pragma once
-// Checks shipped scenes and templates against what the game's components look up in them:
-// names and tags, the level manager's per-mission arrays, the heart and brain marker paths and
-// skinned meshes of every mission, the clips every movement class may play, button bindings,
-// templates, the menu's weapon shop and level buttons, the splash's next scene.
+// Checks shipped scenes and templates before the game runs them. It walks every object (a
+// place and a scale a float can hold) and asks every component for its own contract
+// (Component::checkContract, written beside each class's fields: the clips a mover plays,
+// the panels a manager shows, a collider's size...); what it keeps itself are the rules that
+// span objects: one splash mover, one menu manager and a level button per mission, the game
+// scene's managers, the per-mission tables (level content, marker child paths, skinned deer,
+// routes, target counts, the protected deer, guarded zones and their "Target" animals), the
+// bindings the HUD needs, the bullets the guns fire, the tags the game looks the player up by.
 //
 // Every problem is one line: "SCENE: /object/path: what is wrong".
 

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioBus.h"
 
@@ -46,6 +47,13 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() { stop(); }
+
+void AudioSource::checkContract(ContractCheck& check) const {
+    if (!bus.empty() && !busNamed(bus))
+        check.problem("AudioSource.bus \"" + bus + "\" is none of effects, voices, ambience, interface, music");
+    if (!(referenceDistance > 0.f) || !(maxDistance > referenceDistance))
+        check.problem("AudioSource needs 0 < referenceDistance < maxDistance");
+}
 
 TG_COMPONENT(AudioSource) {
     c.field("clip", &AudioSource::clip);

@@ -39,6 +39,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     void push(AudioEvent::Kind kind, const std::string& clipName, float eventVolume);

@@ -1,5 +1,6 @@
 #include "platform/audio/Footsteps.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/CharacterMover.h"
@@ -47,6 +48,11 @@ void Footsteps::onFrame() {
     lastClip_ = n == 1 ? 0 : (lastClip_ + 1 + (pick_ >> 16) % (n - 1)) % n;
     if (AudioSource* source = get<AudioSource>())
         source->playOneShot(clips[lastClip_], volume + (runVolume - volume) * gait);
+}
+
+void Footsteps::checkContract(ContractCheck& check) const {
+    if (!object().get<AudioSource>()) check.problem("Footsteps plays on an AudioSource, this object has none");
+    if (clips.empty()) check.problem("Footsteps.clips is empty");
 }
 
 TG_COMPONENT(Footsteps) {

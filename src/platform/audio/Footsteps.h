@@ -31,6 +31,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// Steps taken so far.
     int steps() const { return steps_; }

@@ -1,5 +1,6 @@
 #include "platform/audio/RandomVoice.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 
@@ -34,6 +35,11 @@ void RandomVoice::onFrame() {
     wait_ = uniform(lo, std::max(maxInterval, lo));
     const auto pick = std::min(clips.size() - 1, std::size_t(uniform(0.f, float(clips.size()))));
     if (AudioSource* source = get<AudioSource>()) source->playOneShot(clips[pick], volume);
+}
+
+void RandomVoice::checkContract(ContractCheck& check) const {
+    if (!object().get<AudioSource>()) check.problem("RandomVoice plays on an AudioSource, this object has none");
+    if (clips.empty()) check.problem("RandomVoice.clips is empty");
 }
 
 TG_COMPONENT(RandomVoice) {

@@ -25,6 +25,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// Seconds until the next call.
     float untilNext() const { return wait_; }

@@ -1,5 +1,6 @@
 #include "platform/kit/Gun.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/kit/PlayerController.h"
@@ -109,6 +110,12 @@ void Gun::onDisable() {
     // A gun put away leaves the scope view behind it.
     captureNormalView();
     if (Camera* cam = camera(); cam && haveNormalView_) cam->fieldOfView = normalFieldOfView_;
+}
+
+void Gun::checkContract(ContractCheck& check) const {
+    if (zoomSteps.empty()) check.problem("the gun has no zoom steps");
+    if (!bullet) check.problem("the gun has no bullet template");
+    if (!(fireRate > 0.f)) check.problem("the gun's fireRate must be above 0");
 }
 
 TG_COMPONENT(Gun) {

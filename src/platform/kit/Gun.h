@@ -62,6 +62,7 @@ public:
 
     void onFrame() override;
     void onDisable() override;
+    void checkContract(ContractCheck& check) const override;
 
 private:
     void captureNormalView();

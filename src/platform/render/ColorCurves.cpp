@@ -1,6 +1,9 @@
 #include "platform/render/ColorCurves.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Math.h"
+
+#include <algorithm>
 
 namespace tg {
 
@@ -12,6 +15,14 @@ float ColorCurves::apply(int channel, float value) const {
     const std::size_t i = std::min(static_cast<std::size_t>(x), curve.size() - 2);
     const float t = x - static_cast<float>(i);
     return curve[i] + (curve[i + 1] - curve[i]) * t;
+}
+
+void ColorCurves::checkContract(ContractCheck& check) const {
+    for (const auto* curve : {&red, &green, &blue})
+        if (curve->size() != 5 || std::any_of(curve->begin(), curve->end(), [](float v) { return !(v >= 0.f && v <= 1.f); })) {
+            check.problem("each colour curve gives five values from 0 to 1");
+            return;
+        }
 }
 
 TG_COMPONENT(ColorCurves) {

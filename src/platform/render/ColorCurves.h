@@ -21,6 +21,7 @@ public:
 
     /// One channel value through its curve (channel 0 red, 1 green, 2 blue).
     float apply(int channel, float value) const;
+    void checkContract(ContractCheck& check) const override;
 };
 
 } // namespace tg

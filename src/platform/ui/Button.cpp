@@ -21,6 +21,13 @@ bool Button::press() {
     return true;
 }
 
+bool bindsTo(const Button* button, std::string_view component, std::string_view op) {
+    if (!button) return false;
+    for (const auto& b : button->onClick)
+        if (b.component == component && b.op == op) return true;
+    return false;
+}
+
 TG_COMPONENT(Button) {
     c.field("interactable", &Button::interactable);
     c.field("onClick", &Button::onClick);

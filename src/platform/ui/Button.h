@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/ui/Binding.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tg {
@@ -21,5 +22,8 @@ public:
     bool press();
     void pressVoid() { press(); }
 };
+
+/// Whether `button` is a button whose click runs `component`.`op`.
+bool bindsTo(const Button* button, std::string_view component, std::string_view op);
 
 } // namespace tg
