@@ -1,5 +1,7 @@
 #include "platform/Terrain.h"
 
+#include "platform/ContractCheck.h"
+
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
@@ -18,6 +20,14 @@ TG_COMPONENT(Terrain) {
     c.field("featureSize", &Terrain::featureSize);
     c.field("flats", &Terrain::flats);
     c.field("waterLevel", &Terrain::waterLevel);
+}
+
+void Terrain::checkContract(ContractCheck& check) const {
+    if (resolution < 2 || resolution > 4097) check.problem("Terrain.resolution " + std::to_string(resolution) + " is no grid: 2 to 4097 samples a side");
+    if (!(size.x > 0.f) || !(size.z > 0.f) || !saneVector(size) || size.y < 0.f)
+        check.problem("Terrain.size " + printVec3(size) + " is no ground: it needs a width and a depth above 0, and a height not below 0");
+    if (!(featureSize > 0.f) || !saneNumber(featureSize)) check.problem("Terrain.featureSize must be above 0");
+    if (octaves < 1 || octaves > 16) check.problem("Terrain.octaves " + std::to_string(octaves) + " must be 1 to 16");
 }
 
 namespace {

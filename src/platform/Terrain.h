@@ -29,6 +29,7 @@ public:
     float waterLevel = -1000.f;   // the renderer draws water below this height (world y); -1000: none
 
     void onCreate() override;
+    void checkContract(ContractCheck& check) const override;
 
     /// Builds the grid again from the fields (after changing them in code).
     void generate();

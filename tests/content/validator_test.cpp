@@ -69,7 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
               "Button.onClick: [0]: binding: GameManagerScript has no operation PauseGame"},
         // The ambience asks for a bus the mix does not have; a voice was given nothing to call.
         Fault{"content_bad_sound", "content_bad_sound: /Sound: ", "AudioSource.bus \"weather\" is none of effects"},
-        Fault{"content_bad_sound", "content_bad_sound: /Sound: ", "RandomVoice.clips is empty"}),
+        Fault{"content_bad_sound", "content_bad_sound: /Sound: ", "RandomVoice.clips is empty"},
+        // Sizes and places the physics and the view cannot work with.
+        Fault{"content_bad_sizes", "content_bad_sizes: /Crate: ", "BoxCollider.size (0, 1, 1) at the object's scale (1, 1, 1) has no size"},
+        Fault{"content_bad_sizes", "content_bad_sizes: /Rock: ", "the position (1e+30, 0, 0) is not a place in the world"},
+        Fault{"content_bad_sizes", "content_bad_sizes: /Ground: ", "Terrain.resolution 1 is no grid"},
+        Fault{"content_bad_sizes", "content_bad_sizes: /Ground: ", "Terrain.size (0, 5, 0) is no ground"},
+        Fault{"content_bad_sizes", "content_bad_sizes: /Shrunk/Zone: ", "CapsuleCollider.radius 0.5 at the object's scale has no size"},
+        // The zone's dead-body index is past its animal's dead bodies: kills through it would not count.
+        Fault{"content_bad_sizes", "content_bad_sizes: /Shrunk/Zone: ", "Hit_Body_Beer.Suffix 3 selects no dead body (DamageManager.deadbody holds 1)"}),
     [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.scene) + "_" + std::to_string(i.index); });
 
 TEST(ContentValidator, ATemplateThatCannotBeReadIsAProblemOfItsOwn) {

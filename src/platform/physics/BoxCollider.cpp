@@ -1,5 +1,6 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
 
@@ -17,6 +18,11 @@ TG_COMPONENT(BoxCollider) {
 
 namespace {
 constexpr float kMinExtent = 0.001f;
+}
+
+void BoxCollider::checkContract(ContractCheck& check) const {
+    check.needExtent("BoxCollider.size", size);
+    if (!saneVector(center)) check.problem("BoxCollider.center " + printVec3(center) + " is not a place");
 }
 
 Vec3 BoxCollider::scaledHalfSize(const Vec3& scale) const {

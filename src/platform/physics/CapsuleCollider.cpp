@@ -1,5 +1,6 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
 
@@ -23,6 +24,16 @@ int CapsuleCollider::axis() const {
         return 1;
     }
     return direction;
+}
+
+void CapsuleCollider::checkContract(ContractCheck& check) const {
+    if (direction < 0 || direction > 2) check.problem("CapsuleCollider.direction " + std::to_string(direction) + " is no axis (0, 1 or 2)");
+    const int a = direction < 0 || direction > 2 ? 1 : direction;
+    const Vec3 s = glm::abs(object().lossyScale());
+    const float r = radius * std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+    if (!(r > 0.f) || !saneNumber(r) || !saneNumber(height * s[a]))
+        check.problem("CapsuleCollider.radius " + printFloat(radius) + " at the object's scale has no size: nothing can meet it");
+    if (!saneVector(center)) check.problem("CapsuleCollider.center " + printVec3(center) + " is not a place");
 }
 
 void CapsuleCollider::scaledSize(const Vec3& scale, float& outRadius, float& outHeight) const {

@@ -15,6 +15,7 @@ public:
     CapsuleCollider() { setShapeFields(center, direction); }
 
     Bounds bounds() const override;
+    void checkContract(ContractCheck& check) const override;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     Vec3 shapeCenter() const override { return center; }
     bool canJoinBody() const override { return true; }

@@ -1,5 +1,7 @@
 #include "platform/physics/CharacterMover.h"
 
+#include "platform/ContractCheck.h"
+
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
@@ -19,6 +21,13 @@ TG_COMPONENT(CharacterMover) {
     c.field("slopeLimit", &CharacterMover::slopeLimit);
     c.field("stepOffset", &CharacterMover::stepOffset);
     c.field("skinWidth", &CharacterMover::skinWidth);
+}
+
+void CharacterMover::checkContract(ContractCheck& check) const {
+    if (!(radius > 0.f) || !saneNumber(radius) || !(height > 0.f) || !saneNumber(height))
+        check.problem("CharacterMover radius " + printFloat(radius) + " and height " + printFloat(height) +
+                      " give no capsule to walk with");
+    if (!(slopeLimit >= 0.f && slopeLimit <= 90.f)) check.problem("CharacterMover.slopeLimit " + printFloat(slopeLimit) + " is no angle from 0 to 90");
 }
 
 namespace {

@@ -40,6 +40,7 @@ public:
     bool carry();
 
     Bounds bounds() const override;
+    void checkContract(ContractCheck& check) const override;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void shapePose(const Vec3& position, const Quat& rotation, const Vec3& scale, Vec3& outPosition,
                    Quat& outRotation) const override;

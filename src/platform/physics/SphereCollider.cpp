@@ -1,5 +1,6 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/ContractCheck.h"
 #include "platform/Registry.h"
 #include "platform/SceneObject.h"
 
@@ -13,6 +14,14 @@ TG_COMPONENT(SphereCollider) {
     c.field("isTrigger", &Collider::isTrigger);
     c.field("center", &SphereCollider::center);
     c.field("radius", &SphereCollider::radius);
+}
+
+void SphereCollider::checkContract(ContractCheck& check) const {
+    const Vec3 a = glm::abs(object().lossyScale());
+    const float r = radius * std::max(a.x, std::max(a.y, a.z));
+    if (!(r > 0.f) || !saneNumber(r))
+        check.problem("SphereCollider.radius " + printFloat(radius) + " at the object's scale has no size: nothing can meet it");
+    if (!saneVector(center)) check.problem("SphereCollider.center " + printVec3(center) + " is not a place");
 }
 
 float SphereCollider::scaledRadius(const Vec3& scale) const {
