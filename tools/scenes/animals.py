@@ -74,16 +74,18 @@ def clip_animation(kind, default="Idle"):
 
 
 # ---- what the animals sound like ----------------------------------------------------------------
-# Each animal is heard from where it is: its calls now and then (RandomVoice) and its feet at the
-# pace of its gait (Footsteps). A bear's and a wolf's sounds are named for them, which sets them
-# lower and higher than a lion's.
+# Each animal is heard from where it is: its calls now and then (RandomVoice) and its feet as its
+# walk and run clips put them down (Footsteps; between those clips, by the ground it covers). A
+# bear's and a wolf's sounds are named for them, which sets them lower and higher than a lion's.
 
 def voice(clips, every):
     return comp("RandomVoice", clips=clips, minInterval=every[0], maxInterval=every[1])
 
 
-def feet(clips, walk, run, run_speed):
-    return comp("Footsteps", clips=clips, walkStride=walk, runStride=run, runSpeed=run_speed, volume=0.5, runVolume=1)
+def feet(kind, sounds, walk, run, run_speed):
+    return comp("Footsteps", clips=sounds, walkStride=walk, runStride=run, runSpeed=run_speed, volume=0.5, runVolume=1,
+                walkClip="Walk", walkFalls=clips.footfalls(kind, False), runClip="Run",
+                runFalls=clips.footfalls(kind, True))
 
 
 PREDATOR_SOUNDS = {
@@ -111,7 +113,7 @@ def deer_template():
         clip_animation("deer"),
         comp("AudioSource", clip="deer", referenceDistance=4, maxDistance=350),
         voice(["deer", "rustle", "rustle", "snort"], (5, 16)),
-        feet(["hoof"], 0.8, 2.4, 5.0),
+        feet("deer", ["hoof"], 0.8, 2.4, 5.0),
         comp("MiniMapMarker", icon="deer", color=[0.9, 0.7, 0.3, 1]),
     ], [skin("deer", root, "deer_normal"), skeleton("deer", root)],
         tag="Target", layer=ANIMAL_LAYER)
@@ -142,7 +144,7 @@ def predator(name, kind, cls, sounds_field, fields, extra_children=None, extra_c
         clip_animation(kind),
         comp("AudioSource", clip="growl", referenceDistance=8, maxDistance=450),
         voice(calls, every),
-        feet(steps, *gait),
+        feet(kind, steps, *gait),
         comp("MiniMapMarker", icon=kind, color=[1, 0.3, 0.2, 1]),
     ]
     if extra_comps:

@@ -174,14 +174,39 @@ class Pose:
 
 LEGS = ["leg.front.left", "leg.front.right", "leg.back.left", "leg.back.right"]
 
+# Where each leg (in LEGS order) is in its swing: a walk moves diagonal pairs together; a gallop
+# lands the front pair, then the back pair (footfalls() says when the drawn feet come down).
+WALK_PHASES = [0.0, math.pi, math.pi, 0.0]
+RUN_PHASES = [0.0, 0.35, math.pi, math.pi + 0.35]
+
+
+def footfalls(kind, run):
+    """Where in the kind's walk or run cycle (0..1 of its length) a foot comes down: when the
+    drawn foot is furthest forward, at the end of its swing. Worked out on the posed skeleton,
+    since the body's rocking moves the feet too. Feet that land together are one fall."""
+    rig = Rig(kind)
+    period = rig.run if run else rig.walk
+    samples = 400
+    reach = {leg: [] for leg in LEGS}
+    for i in range(samples):
+        frames = rig.compose(rig.planted(gait(rig, period * i / samples, run).joints()))
+        for leg in LEGS:
+            foot = min(rig.soles[leg], key=lambda p: p[1])
+            reach[leg].append(frames[leg].point(foot)[2])
+    falls = []
+    for leg in LEGS:
+        at = max(range(samples), key=lambda i: reach[leg][i]) / samples
+        if all(abs(at - f) > 0.01 for f in falls):
+            falls.append(at)
+    return sorted(round(f, 3) for f in falls)
+
 
 def gait(rig, t, run):
     p = Pose(rig)
     period = rig.run if run else rig.walk
     ph = TAU * t / period
     swing = 36.0 if run else 22.0
-    # A walk moves diagonal pairs together; a gallop lands the front pair, then the back pair.
-    phases = [0.0, 0.35, math.pi, math.pi + 0.35] if run else [0.0, math.pi, math.pi, 0.0]
+    phases = RUN_PHASES if run else WALK_PHASES
     for leg, phase in zip(LEGS, phases):
         p.a[leg][0] = -swing * math.sin(ph + phase)
     p.a["body"][0] = 4.0 * math.sin(ph) if run else 1.5 * math.sin(2 * ph)

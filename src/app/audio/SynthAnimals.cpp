@@ -8,24 +8,17 @@ namespace tg::synth {
 
 namespace {
 
-/// Two footfalls a short way apart: a soft low thump each and what is under the foot.
-std::vector<float> footfalls(float seconds, float gap, float thumpHz, float thumpTau, float tapHz, float tapGain,
-                             std::uint32_t seed) {
+/// One foot coming down: a soft low thump and what is under the foot. Each foot is a step of
+/// its own, put down when the drawn foot lands.
+std::vector<float> footfall(float seconds, float thumpHz, float thumpTau, float tapHz, float tapGain, std::uint32_t seed) {
     Noise n(seed);
     LowPass grass(1600.f);
     BandPass tap(tapHz, 0.5f);
     return render(seconds, [&](float t) {
         const float white = n.next();
         const float under = grass(white), hard = tap(white);
-        float out = 0.f;
-        for (float at : {0.f, gap}) {
-            const float u = t - at;
-            if (u < 0.f) continue;
-            const float weight = at == 0.f ? 1.f : 0.7f;
-            out += weight * (std::sin(kTau * thumpHz * u) * std::exp(-u / thumpTau) +
-                             0.8f * under * attackDecay(u, 0.004f, 0.035f) + tapGain * hard * std::exp(-u / 0.006f));
-        }
-        return out;
+        return std::sin(kTau * thumpHz * t) * std::exp(-t / thumpTau) + 0.8f * under * attackDecay(t, 0.004f, 0.035f) +
+               tapGain * hard * std::exp(-t / 0.006f);
     });
 }
 
@@ -147,9 +140,9 @@ Clip makeDeath() {
 }
 
 // Padded feet on grass: a lion's or a wolf's (a bear's, lower).
-Clip makePaw() { return finish("paw", footfalls(0.32f, 0.12f, 62.f, 0.03f, 900.f, 0.3f, 61), 0.7f, false); }
+Clip makePaw() { return finish("paw", footfall(0.2f, 62.f, 0.03f, 900.f, 0.3f, 61), 0.7f, false); }
 
 // Hooves: a harder tap in the grass.
-Clip makeHoof() { return finish("hoof", footfalls(0.26f, 0.09f, 105.f, 0.02f, 1250.f, 1.2f, 63), 0.7f, false); }
+Clip makeHoof() { return finish("hoof", footfall(0.17f, 105.f, 0.02f, 1250.f, 1.2f, 63), 0.7f, false); }
 
 } // namespace tg::synth
