@@ -27,9 +27,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     time_.fixedDeltaTime = config_.fixedStep;
     Random::seed(config_.seed);
     physics_ = std::make_unique<PhysicsWorld>(*this);
-    if (!config_.dataDir.empty()) {
+    if (!config_.dataDir.empty() || config_.playerData) {
         settings_.open(config_.dataDir);
         settings_.writeInBackground(true);
+        takeNotices();
     }
     currentEngine = this;
 }
@@ -678,7 +679,13 @@ void Engine::endFrame() {
         loadSceneNow(name);
     }
     settings_.endOfFrame();
+    notices_.advance(time_.unscaledDeltaTime);
+    takeNotices();
     input_.endFrame();
+}
+
+void Engine::takeNotices() {
+    for (std::string& text : settings_.takeNotices()) notices_.post(std::move(text));
 }
 
 void Engine::runFrame(float unscaledDeltaTime) {

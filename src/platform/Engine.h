@@ -18,15 +18,18 @@
 //   7. frame       every-frame hooks, then movers standing on something that moved ride along
 //   8. timers      timed calls and routines that are due
 //   9. overlay     overlay draws (the renderer shows what they draw)
-//  10. end         delayed destructions due, destruction queue, scene switch, settings write
+//  10. end         delayed destructions due, destruction queue, scene switch, settings write,
+//                  notices for the player
 
 #include "platform/Input.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -46,6 +49,9 @@ struct EngineConfig {
     std::filesystem::path dataDir;  // empty: settings stay in memory
     std::uint64_t seed = 1;
     float fixedStep = 0.02f;
+    /// The program's own run: the player's progress belongs in the data folder, so an empty
+    /// one is said to the player. Tests leave it off and keep their settings in memory quietly.
+    bool playerData = false;
 };
 
 /// A texture drawn over the picture this frame: name, rectangle (0..1 of the screen, origin
@@ -120,12 +126,17 @@ public:
     /// the game); the operations the frame's keys stand for are dropped then.
     void setInputFilter(std::function<bool(Input&)> filter) { inputFilter_ = std::move(filter); }
     Settings& settings() { return settings_; }
+    /// What the platform has to tell the player; the program draws it.
+    Notices& notices() { return notices_; }
+    const Notices& notices() const { return notices_; }
     PhysicsWorld& physics() { return *physics_; }
     const std::vector<OverlayDraw>& overlay() const { return overlay_; }
     void drawOverlay(const OverlayDraw& d) { overlay_.push_back(d); }
     float audioVolume = 1.f;  // the global volume, 0..1
-    void quit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
+    /// Asks the program to end after this frame. Safe from a signal handler or another thread:
+    /// it only sets a lock-free flag.
+    void quit() { quitRequested_.store(true, std::memory_order_relaxed); }
+    bool quitRequested() const { return quitRequested_.load(std::memory_order_relaxed); }
 
     // ---- objects ----
     SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
@@ -191,6 +202,7 @@ private:
     void runRoutines();
     void runOverlay();
     void endFrame();
+    void takeNotices();
     void destroyNow(SceneObject& o);
     void destroyComponentNow(Component& c);
     void compactLive();
@@ -202,6 +214,7 @@ private:
     Time time_;
     Input input_;
     Settings settings_;
+    Notices notices_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
@@ -259,7 +272,8 @@ private:
     Routine::Handle running_{};
     bool stopRunning_ = false;
     double physicsAccumulator_ = 0.0;
-    bool quitRequested_ = false;
+    std::atomic<bool> quitRequested_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 template <class T>

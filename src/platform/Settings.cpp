@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/FolderLock.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,10 @@
 #include <limits>
 #include <sstream>
 
+#include <atomic>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // What happens to the file on disk, case by case:
@@ -27,12 +31,27 @@
 //    wrong type): the file is renamed to settings.json.damaged-YYYYMMDD-HHMMSS so a player
 //    or a developer can still recover it, and the store starts with whatever entries could
 //    be read. Until the rename has succeeded nothing is written over the damaged file.
+//    When some entries could be read, the damaged file gets its second name by a hard link
+//    and the entries are saved over settings.json at once, in open(): at every moment one
+//    of the two files under the real name holds them, so a game killed during its first
+//    moments does not start the next one as a new player.
 //  - exists but cannot be read (permissions, an I/O error): nothing is written at all for
 //    the rest of this run, and the run plays on defaults held in memory. A file we could
 //    not read may hold the player's whole progress; writing this run's values over it would
 //    replace that progress with values that started from defaults. Losing one run's changes
 //    is the smaller harm. The next start reads the file again, and once it can be read (or
 //    has been removed) saving works as usual.
+//
+// Two games on one folder: the first holds the folder's lock and saves. A second reads the
+// file as the first last saved it, never writes, never moves a file aside, and keeps its
+// progress in memory; it does not take over when the first quits, because its values
+// started from the file as it was when it started, and writing them then would undo
+// whatever the first game saved in between.
+//
+// Saves never write through a name someone else may have put in the folder: each one
+// creates a temporary file of its own (O_EXCL, so a FIFO or a symlink there is never
+// opened) and renames it into place. Leftovers of games that were killed mid-save are
+// removed by the next game that holds the lock.
 
 namespace tg {
 namespace {
@@ -47,10 +66,6 @@ constexpr std::string_view kDefaults = "started with defaults";
 
 std::string count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string errnoText(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
 }
 
 // Keys can be anything the script runner was given; the log shows only a readable start.
@@ -137,37 +152,60 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// The file's bytes on disk: temporary file, synced, renamed over the old one, and the
-// folder synced so the rename itself survives a power cut. Returns the failure, or empty.
-std::string writeAtomically(const fs::path& dir, const fs::path& file, const std::string& data) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create folder " + dir.string() + ": " + ec.message();
-
+// A name no other save uses: this process's id and a count, tried until one is free.
+fs::path temporaryName(const fs::path& file) {
+    static std::atomic<unsigned long> counter{0};
     fs::path tmp = file;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errnoText(("cannot create " + tmp.string()).c_str());
-
-    std::string problem;
-    if (!writeAll(fd, data)) problem = errnoText(("cannot write " + tmp.string()).c_str());
-    else if (::fsync(fd) != 0) problem = errnoText(("cannot sync " + tmp.string()).c_str());
-    if (::close(fd) != 0 && problem.empty()) problem = errnoText(("cannot close " + tmp.string()).c_str());
-    if (problem.empty() && std::rename(tmp.c_str(), file.c_str()) != 0)
-        problem = errnoText(("cannot rename " + tmp.string() + " to " + file.string()).c_str());
-    if (!problem.empty()) {
-        ::unlink(tmp.c_str());
-        return problem;
-    }
-
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return errnoText(("cannot open folder " + dir.string()).c_str());
-    if (::fsync(dfd) != 0) problem = errnoText(("cannot sync folder " + dir.string()).c_str());
-    if (::close(dfd) != 0 && problem.empty()) problem = errnoText(("cannot close folder " + dir.string()).c_str());
-    return problem;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return tmp;
 }
 
 } // namespace
+
+// The folder is synced last so that the rename itself survives a power cut.
+Settings::WriteOutcome Settings::writeAtomically(const fs::path& dir, const fs::path& file, const std::string& data) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return {"cannot create folder " + dir.string() + ": " + ec.message(), ec.message()};
+
+    Settings::WriteOutcome out;
+    // Keeps the first failure, with the errno it came with (read before anything is built).
+    auto failed = [&out](const char* what, const fs::path& path) {
+        const int error = errno;
+        if (!out.problem.empty()) return;
+        out.reason = std::strerror(error);
+        out.problem = std::string(what) + " " + path.string() + ": " + out.reason;
+    };
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = temporaryName(file);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        failed("cannot create", tmp);
+        return out;
+    }
+    if (!writeAll(fd, data)) failed("cannot write", tmp);
+    else if (::fsync(fd) != 0) failed("cannot sync", tmp);
+    if (::close(fd) != 0) failed("cannot close", tmp);
+    if (out.problem.empty() && std::rename(tmp.c_str(), file.c_str()) != 0) failed("cannot rename the new file to", file);
+    if (!out.problem.empty()) {
+        ::unlink(tmp.c_str());
+        return out;
+    }
+
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (dfd < 0) {
+        failed("cannot open folder", dir);
+        return out;
+    }
+    if (::fsync(dfd) != 0) failed("cannot sync folder", dir);
+    if (::close(dfd) != 0) failed("cannot close folder", dir);
+    return out;
+}
+
 
 fs::path Settings::defaultDataDir(const char* overrideDir) {
     if (overrideDir != nullptr && *overrideDir != '\0') return fs::path(overrideDir);
@@ -188,6 +226,9 @@ bool Settings::open(const fs::path& dir) {
     readOnly_ = false;
     failing_ = false;
     openClean_ = true;
+    secondary_ = false;
+    lockUnsupported_ = false;
+    lock_.reset();
     lastFailure_.reset();
     dir_.clear();
     file_.clear();
@@ -195,6 +236,7 @@ bool Settings::open(const fs::path& dir) {
     if (dir.empty()) {
         Log::warning("settings: no data folder is known (neither HOME nor a data folder is set); "
                      "settings are kept in memory only and are lost at quit");
+        tellPlayer("no data folder is known (HOME is not set)");
         return false;
     }
     dir_ = dir;
@@ -202,39 +244,134 @@ bool Settings::open(const fs::path& dir) {
 
     std::error_code createError;
     fs::create_directories(dir_, createError);
+    // The lock comes first: a second game must not move a damaged file aside or clear
+    // temporary files under the feet of the game that saves there.
+    mayWrite();
     load();
     if (createError && !readOnly_) {
         Log::error("settings: cannot create the data folder " + dir_.string() + ": " + createError.message() +
                    "; playing on with settings in memory, saving is retried");
+        tellPlayer("cannot create the data folder " + dir_.string() + " (" + createError.message() + ")");
         failing_ = true;
         lastFailure_ = now();
         openClean_ = false;
     }
+    if (salvaged_) {
+        salvaged_ = false;
+        trySave();
+    }
     return openClean_;
 }
 
-bool Settings::moveAside(std::string_view why, std::string_view outcome) {
+bool Settings::mayWrite() {
+    if (secondary_) return false;
+    if (lock_ || lockUnsupported_) return true;
+    FolderLock::Outcome outcome = FolderLock::Outcome::NoFolder;
+    std::string problem;
+    lock_ = FolderLock::tryLock(dir_, outcome, problem);
+    switch (outcome) {
+    case FolderLock::Outcome::Held:
+        removeLeftoverTemporaries();
+        return true;
+    case FolderLock::Outcome::HeldElsewhere:
+        secondary_ = true;
+        openClean_ = false;
+        Log::warning(std::string("settings: ") + kAnotherGameSaves);
+        notices_.push_back(kAnotherGameSaves);
+        return false;
+    case FolderLock::Outcome::CannotLock:
+        // Saving as before: each save still has a temporary file of its own.
+        lockUnsupported_ = true;
+        Log::warning("settings: " + problem + "; saving without it, so two games on this folder could undo each other's progress");
+        return true;
+    case FolderLock::Outcome::NoFolder:
+        break;
+    }
+    // No folder to lock yet: the save tries to make it and says why it cannot.
+    return true;
+}
+
+void Settings::removeLeftoverTemporaries() {
+    const std::string prefix = file_.filename().string() + ".tmp";
+    // This program's own are saves on their way (another store on the same folder).
+    const std::string ours = prefix + "-" + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // unlink() removes the name itself, never what a symlink points at.
+        if (name.rfind(prefix, 0) == 0 && name.rfind(ours, 0) != 0) ::unlink(it->path().c_str());
+    }
+}
+
+void Settings::tellPlayer(const std::string& reason) {
+    // Nobody may be taking them (a store without an engine): keep the newest few.
+    constexpr std::size_t kMaxNotices = 8;
+    if (notices_.size() >= kMaxNotices) notices_.erase(notices_.begin());
+    notices_.push_back("Progress cannot be saved: " + reason);
+}
+
+std::vector<std::string> Settings::takeNotices() {
+    std::vector<std::string> out;
+    out.swap(notices_);
+    return out;
+}
+
+namespace {
+
+// Whether `target` is already another name of the same file as `file`.
+bool sameFile(const fs::path& file, const fs::path& target) {
+    struct stat a {}, b {};
+    return ::lstat(file.c_str(), &a) == 0 && ::lstat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+bool Settings::moveAside(std::string_view why, std::string_view outcome, bool keepName) {
+    if (secondary_) {
+        Log::warning("settings: " + file_.string() + " " + std::string(why) +
+                     "; it is left as it is for the game that saves there, and this one " + std::string(outcome));
+        return false;
+    }
     const std::string stem = file_.filename().string() + ".damaged-" + timestamp();
     fs::path target = dir_ / stem;
     std::error_code ec;
+    // A game killed between the link and the save below left the damaged file under both
+    // names: it is aside already.
+    if (keepName)
+        for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().rfind(file_.filename().string() + ".damaged-", 0) == 0 &&
+                sameFile(file_, it->path())) {
+                Log::warning("settings: " + file_.string() + " " + std::string(why) + "; it was kept as " +
+                             it->path().string() + " already, " + std::string(outcome));
+                asidePending_ = false;
+                return true;
+            }
+    ec.clear();
     // A name already taken gets a counter; a folder we cannot look into lets the rename
     // below report why.
     for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found && !ec; ++n) {
         if (n > 1000) {
-            if (!asidePending_)
+            if (!asidePending_) {
                 Log::error("settings: " + file_.string() + " " + std::string(why) +
                            ", and no free name was found to move it aside; it is left untouched and not overwritten");
+                tellPlayer("the damaged settings file cannot be moved aside (no free name)");
+            }
             asidePending_ = true;
             failing_ = true;  // said already: the failed saves that follow need no line of their own
             return false;
         }
         target = dir_ / (stem + "-" + std::to_string(n));
     }
-    fs::rename(file_, target, ec);
+    // A hard link where the folder allows one; else a rename.
+    ec.clear();
+    if (!keepName || ::link(file_.c_str(), target.c_str()) != 0) fs::rename(file_, target, ec);
     if (ec) {
-        if (!asidePending_)
+        if (!asidePending_) {
             Log::error("settings: " + file_.string() + " " + std::string(why) + ", and it cannot be moved aside (" +
                        ec.message() + "); it is left untouched, and nothing is saved until it can be moved");
+            tellPlayer("the damaged settings file cannot be moved aside (" + ec.message() + ")");
+        }
         asidePending_ = true;
         failing_ = true;  // said already: the failed saves that follow need no line of their own
         return false;
@@ -273,14 +410,33 @@ void Settings::load() {
 
     std::string text;
     {
-        errno = 0;
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) return unreadable(errno != 0 ? std::strerror(errno) : "cannot open");
+        // O_NONBLOCK: a FIFO put in the file's place since it was looked at must not stall
+        // the game; it is found out below and moved aside like any file of the wrong kind.
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return unreadable(std::strerror(errno));
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            moveAside("is not a regular file", kDefaults);
+            changed();
+            return;
+        }
         // Never more than the limit, even if the file grew since it was measured.
         text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        if (in.bad()) return unreadable("read error");
-        text.resize(static_cast<std::size_t>(in.gcount()));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const std::string reason = std::strerror(errno);
+                ::close(fd);
+                return unreadable(reason);
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        text.resize(got);
     }
 
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -336,10 +492,12 @@ void Settings::load() {
     if (skipped > kMaxSkipLines)
         Log::warning("settings: skipped " + count(skipped - kMaxSkipLines, "more entry", "more entries"));
     if (skipped > 0) {
-        moveAside("had " + count(skipped, "unreadable entry", "unreadable entries"),
-                  "started with the " + count(values_.size(), "entry", "entries") + " that could be read");
-        // The good entries live only in the moved file now; save them under the real name.
+        const bool aside = moveAside("had " + count(skipped, "unreadable entry", "unreadable entries"),
+                                     "started with the " + count(values_.size(), "entry", "entries") + " that could be read",
+                                     /*keepName=*/!values_.empty());
+        // The good entries must be saved under the real name, and at once (open() does it).
         changed();
+        salvaged_ = aside && !values_.empty();
         return;
     }
     openClean_ = true;
@@ -415,9 +573,9 @@ std::optional<std::string> Settings::printable(const std::string& key) const {
     return out;
 }
 
-std::string Settings::prepareSave(std::string& problem) {
+std::string Settings::prepareSave(WriteOutcome& problem) {
     if (asidePending_ && !moveAside("was damaged", "saving resumes")) {
-        problem = file_.string() + " is damaged and cannot be moved aside";
+        problem = {file_.string() + " is damaged and cannot be moved aside", "the damaged settings file cannot be moved aside"};
         return {};
     }
     json entries = json::object();
@@ -426,25 +584,28 @@ std::string Settings::prepareSave(std::string& problem) {
         else entries[key] = {{"string", std::get<std::string>(value)}};
     }
     const json doc = {{"version", kFormatVersion}, {"values", std::move(entries)}};
-    // Setters admit valid UTF-8 only, so the replacement never changes a value.
-    std::string data = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    // Compact, so that whatever the loader accepted can be written back within the same
+    // limit. Setters admit valid UTF-8 only, so the replacement never changes a value.
+    std::string data = doc.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
     if (data.size() > kMaxFileBytes) {
-        problem = "the settings would take " + std::to_string(data.size()) + " bytes, more than the " +
-                  std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB a settings file may hold";
+        const std::string limit = std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
+        problem = {"the settings would take " + std::to_string(data.size()) + " bytes, more than the " + limit +
+                       " a settings file may hold",
+                   "the settings would be larger than " + limit};
         return {};
     }
     return data;
 }
 
 bool Settings::trySave() {
-    std::string problem;
-    const std::string data = prepareSave(problem);
-    if (problem.empty()) problem = writeAtomically(dir_, file_, data);
-    return finishSave(problem, changes_);
+    WriteOutcome outcome;
+    const std::string data = prepareSave(outcome);
+    if (outcome.problem.empty()) outcome = write_ ? write_(dir_, file_, data) : writeAtomically(dir_, file_, data);
+    return finishSave(outcome, changes_);
 }
 
-bool Settings::finishSave(const std::string& problem, std::uint64_t changes) {
-    if (problem.empty()) {
+bool Settings::finishSave(const WriteOutcome& outcome, std::uint64_t changes) {
+    if (outcome.problem.empty()) {
         if (changes == changes_) dirty_ = false;  // else something changed while it was on its way
         ++saves_;
         if (failing_) Log::info("settings: saving works again, saved to " + file_.string());
@@ -452,8 +613,10 @@ bool Settings::finishSave(const std::string& problem, std::uint64_t changes) {
         lastFailure_.reset();
         return true;
     }
-    if (!failing_)
-        Log::error("settings: cannot save (" + problem + "); changes are kept in memory and saving is retried");
+    if (!failing_) {
+        Log::error("settings: cannot save (" + outcome.problem + "); changes are kept in memory and saving is retried");
+        tellPlayer(outcome.reason.empty() ? outcome.problem : outcome.reason);
+    }
     failing_ = true;
     lastFailure_ = now();
     return false;
@@ -461,7 +624,11 @@ bool Settings::finishSave(const std::string& problem, std::uint64_t changes) {
 
 // ---- saving in the background -----------------------------------------------------------------
 
-struct Settings::Writer {
+namespace {
+
+// What the frame and the writer thread share. The thread holds it too, so a writer given up
+// on at quit (a disk that hangs) can be left running on its own.
+struct WriterState {
     struct Job {
         fs::path dir;
         fs::path file;
@@ -474,34 +641,47 @@ struct Settings::Writer {
     std::optional<Job> job;  // handed over, not yet written
     bool busy = false;       // a job is handed over or being written
     bool stop = false;
-    std::optional<std::string> outcome;  // the problem of the last job, empty when it went well
+    std::optional<Settings::WriteOutcome> outcome;  // of the last job
     std::uint64_t outcomeChanges = 0;
-    std::thread thread{[this] { run(); }};
+    Settings::WriteFn write;
+
+    static void run(const std::shared_ptr<WriterState>& self) {
+        WriterState& s = *self;
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            s.wake.wait(lock, [&s] { return s.stop || s.job.has_value(); });
+            if (!s.job) return;
+            Job j = std::move(*s.job);
+            s.job.reset();
+            const Settings::WriteFn write = s.write;
+            lock.unlock();
+            Settings::WriteOutcome result =
+                write ? write(j.dir, j.file, j.data) : Settings::writeAtomically(j.dir, j.file, j.data);
+            lock.lock();
+            s.outcome = std::move(result);
+            s.outcomeChanges = j.changes;
+            s.busy = false;
+            s.wake.notify_all();
+        }
+    }
+};
+
+} // namespace
+
+struct Settings::Writer {
+    std::shared_ptr<WriterState> state = std::make_shared<WriterState>();
+    std::thread thread{[s = state] { WriterState::run(s); }};
+    bool abandoned = false;
 
     ~Writer() {
         {
-            std::lock_guard lock(mutex);
-            stop = true;
+            std::lock_guard lock(state->mutex);
+            state->stop = true;
         }
-        wake.notify_all();
-        thread.join();
-    }
-
-    void run() {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return stop || job.has_value(); });
-            if (!job) return;
-            Job j = std::move(*job);
-            job.reset();
-            lock.unlock();
-            std::string problem = writeAtomically(j.dir, j.file, j.data);
-            lock.lock();
-            outcome = std::move(problem);
-            outcomeChanges = j.changes;
-            busy = false;
-            wake.notify_all();
-        }
+        state->wake.notify_all();
+        // A thread stuck in a write is left to end by itself, whenever its write returns.
+        if (abandoned) thread.detach();
+        else thread.join();
     }
 };
 
@@ -509,70 +689,111 @@ Settings::Settings() = default;
 
 Settings::~Settings() { flush(); }
 
+void Settings::setWriteForTesting(WriteFn write) {
+    write_ = std::move(write);
+    if (writer_) {
+        std::lock_guard lock(writer_->state->mutex);
+        writer_->state->write = write_;
+    }
+}
+
 void Settings::writeInBackground(bool on) {
     if (on == static_cast<bool>(writer_)) return;
     if (!on) {
-        collect(true);
+        if (!collect(true, Clock::now() + quitWait_)) abandon();
         writer_.reset();
         return;
     }
     writer_ = std::make_unique<Writer>();
+    writer_->state->write = write_;
 }
 
 bool Settings::saving() const {
     if (!writer_) return false;
-    std::lock_guard lock(writer_->mutex);
-    return writer_->busy || writer_->outcome.has_value();
+    std::lock_guard lock(writer_->state->mutex);
+    return writer_->state->busy || writer_->state->outcome.has_value();
 }
 
-void Settings::collect(bool wait) {
-    if (!writer_) return;
-    std::optional<std::string> outcome;
+bool Settings::collect(bool wait, Clock::time_point deadline) {
+    if (!writer_) return true;
+    WriteOutcome outcome;
     std::uint64_t changes = 0;
     {
-        std::unique_lock lock(writer_->mutex);
-        if (wait) writer_->wake.wait(lock, [this] { return !writer_->busy; });
-        if (!writer_->outcome) return;
-        outcome = std::move(writer_->outcome);
-        writer_->outcome.reset();
-        changes = writer_->outcomeChanges;
+        WriterState& s = *writer_->state;
+        std::unique_lock lock(s.mutex);
+        if (wait && !s.wake.wait_until(lock, deadline, [&s] { return !s.busy; })) return false;
+        if (!s.outcome) return true;
+        outcome = std::move(*s.outcome);
+        s.outcome.reset();
+        changes = s.outcomeChanges;
     }
-    finishSave(*outcome, changes);
+    finishSave(outcome, changes);
+    return true;
+}
+
+void Settings::abandon() {
+    abandoned_ = true;
+    const auto ms = quitWait_.count();
+    const std::string wait = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    Log::error("settings: a save did not finish within " + wait +
+               "; it is given up on so that the game can end, and this run's latest changes may be lost");
+    if (writer_) writer_->abandoned = true;
+}
+
+bool Settings::saveWanted(bool force) const {
+    if (!dirty_ || file_.empty() || readOnly_ || secondary_ || abandoned_) return false;
+    return force || !lastFailure_ || now() - *lastFailure_ >= kRetryInterval;
+}
+
+bool Settings::writerBusy() const {
+    std::lock_guard lock(writer_->state->mutex);
+    return writer_->state->busy;
+}
+
+bool Settings::handOver() {
+    WriteOutcome problem;
+    std::string data = prepareSave(problem);
+    if (!problem.problem.empty()) {
+        finishSave(problem, changes_);
+        return false;
+    }
+    {
+        std::lock_guard lock(writer_->state->mutex);
+        writer_->state->job = WriterState::Job{dir_, file_, std::move(data), changes_};
+        writer_->state->busy = true;
+    }
+    writer_->state->wake.notify_all();
+    return true;
 }
 
 void Settings::saveWhenDue(bool force) {
-    if (!dirty_ || file_.empty() || readOnly_) return;
-    if (!force && lastFailure_ && now() - *lastFailure_ < kRetryInterval) return;
-    if (force || !writer_) {
+    if (!saveWanted(force)) return;
+    if (writer_ && writerBusy()) return;  // the next frame hands this change over
+    if (!mayWrite()) return;
+    if (!writer_) {
         trySave();
         return;
     }
-    {
-        std::lock_guard lock(writer_->mutex);
-        if (writer_->busy) return;  // the next frame hands this change over
-    }
-    std::string problem;
-    std::string data = prepareSave(problem);
-    if (!problem.empty()) {
-        finishSave(problem, changes_);
-        return;
-    }
-    {
-        std::lock_guard lock(writer_->mutex);
-        writer_->job = Writer::Job{dir_, file_, std::move(data), changes_};
-        writer_->busy = true;
-    }
-    writer_->wake.notify_all();
+    handOver();
 }
 
 void Settings::endOfFrame() {
+    if (abandoned_) return;
     collect(false);
     saveWhenDue(false);
 }
 
 void Settings::flush() {
-    collect(true);
-    saveWhenDue(true);
+    if (abandoned_) return;
+    if (!writer_) {
+        saveWhenDue(true);
+        return;
+    }
+    // The quit path: wait for the save on its way, hand over the last changes and wait for
+    // them, but never longer than quitWait_ all told.
+    const Clock::time_point deadline = Clock::now() + quitWait_;
+    if (!collect(true, deadline)) return abandon();
+    if (saveWanted(true) && mayWrite() && handOver() && !collect(true, deadline)) abandon();
 }
 
 } // namespace tg

@@ -15,8 +15,12 @@ cd "$out" || exit 1  # the script's screenshots land here, kept as the run's art
 
 . "$here/display.sh"
 
+# With E2E_NO_DATA_FOLDER set, the game is given no data folder at all (no HOME either).
+data=(env TALLGRASS_DATA_DIR="$out/data")
+if [ -n "${E2E_NO_DATA_FOLDER:-}" ]; then data=(env -u TALLGRASS_DATA_DIR -u XDG_DATA_HOME -u HOME); fi
+
 # No sound card is needed: SDL's silent output stands in.
-if ! SDL_AUDIODRIVER=dummy TALLGRASS_DATA_DIR="$out/data" "${wrap[@]}" "$exe" --width 1280 --height 720 --seed 1 \
+if ! SDL_AUDIODRIVER=dummy "${wrap[@]}" "${data[@]}" "$exe" --width 1280 --height 720 --seed 1 \
     --script "$script" --frame-report "$out/frames.txt" >"$out/run.log" 2>&1; then
   echo "e2e: the program failed:"
   cat "$out/run.log"
@@ -27,4 +31,4 @@ if ! grep -qF -- "$last" "$out/run.log"; then
   echo "e2e: the script did not run to its end (no \"$last\" in its output)"
   exit 1
 fi
-if [ "$check" != "-" ]; then "$check" "$out"; fi
+if [ "$check" != "-" ]; then "$check" ${E2E_CHECK_MODE:-} "$out"; fi

@@ -155,9 +155,21 @@ void atMostCount(const Picture& p, const std::string& what, const Region& r, con
 
 } // namespace
 
+// notice.png: a game that cannot save says so in a dark red strip across the top.
+int checkNotice(const std::string& dir) {
+    Picture p;
+    if (!load(dir, "notice.png", p)) return 1;
+    const Kind strip = [](const Rgb& c) { return c.sum() < 200 && c.r > c.g + 8 && c.r > c.b; };
+    const Kind light = [](const Rgb& c) { return c.sum() > 600; };
+    atLeastShare(p, "notice: the dark red strip across the top", {0.2, 0.02, 0.8, 0.035}, strip, 0.6);
+    atLeastCount(p, "notice: its text", {0.2, 0.0, 0.8, 0.08}, light, 800);
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--notice") return checkNotice(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER-OF-SCREENSHOTS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--notice] FOLDER-OF-SCREENSHOTS\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -2,8 +2,9 @@
 // data folder; a store opens it, saves, and a second store reads what the first one saved.
 //
 // Promises: opening never crashes; a file the store reads cleanly is left byte for byte as
-// it was; a file it cannot use is moved aside with its bytes intact, never overwritten; the
-// values it could read survive a save; and what the store saves it reads back cleanly.
+// it was; a file it cannot use is moved aside with its bytes intact, never overwritten, and
+// the entries it could read are saved at once; the values it could read survive a save;
+// and what the store saves it reads back cleanly.
 
 #include "FuzzSupport.h"
 
@@ -56,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (Log::lines().empty()) fuzz::broken("a damaged file was not reported");
             if (aside.size() != 1) fuzz::broken("a damaged file was not moved aside exactly once");
             if (fuzz::readBytes(aside[0]) != bytes) fuzz::broken("the file moved aside lost bytes");
-            if (fs::exists(file)) fuzz::broken("a damaged file was left in place");
+            // What could be read is saved again at once; with nothing read, nothing is.
+            if (read.empty() && fs::exists(file)) fuzz::broken("a damaged file was left in place");
+            if (!read.empty() && (s.dirty() || fuzz::readBytes(file) == bytes))
+                fuzz::broken("the entries read from a damaged file were not saved at once");
         }
         s.setInt("FuzzMark", 1);
         s.flush();

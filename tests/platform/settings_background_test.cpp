@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,6 +161,75 @@ TEST_F(SettingsBackground, AFailedBackgroundSaveIsReportedOnceKeepsTheValuesAndI
     EXPECT_EQ(s.saveCount(), 1u);
     EXPECT_FALSE(s.dirty());
     EXPECT_EQ(storedInt(root_ / "plain" / "data", "Coins"), 7);
+}
+
+// A disk that hangs (a stale network mount, a dying drive) must not keep the game from
+// ending: the quit waits a few seconds for the save on its way, then gives up on it with a
+// line, and nothing after that waits again.
+TEST_F(SettingsBackground, ASaveThatHangsAtQuitIsGivenUpOnWithALine) {
+    struct Hang {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool released = false;
+        bool finished = false;
+    };
+    auto hang = std::make_shared<Hang>();
+    {
+        Settings s;
+        s.open(root_);
+        s.writeInBackground(true);
+        s.setQuitWaitForTesting(std::chrono::milliseconds(200));
+        s.setWriteForTesting([hang](const fs::path& dir, const fs::path& file, const std::string& data) {
+            std::unique_lock lock(hang->mutex);
+            hang->wake.wait(lock, [&] { return hang->released; });
+            lock.unlock();
+            auto out = Settings::writeAtomically(dir, file, data);
+            lock.lock();
+            hang->finished = true;
+            hang->wake.notify_all();
+            return out;
+        });
+        s.setInt("Coins", 5);
+        s.endOfFrame();  // handed over: the writer hangs in it
+        s.setInt("Coins", 6);
+        s.flush();
+        int said = 0;
+        for (const auto& line : Log::lines())
+            if (line.find("did not finish within 200 ms") != std::string::npos) ++said;
+        EXPECT_EQ(said, 1);
+        s.setInt("Coins", 7);
+        s.endOfFrame();
+        s.flush();  // nothing more is tried, nothing waits
+        EXPECT_EQ(Log::lines().size(), 1u);
+        EXPECT_EQ(s.getInt("Coins"), 7) << "the values stay readable";
+    }  // and the store goes without waiting for its writer
+
+    // Let the writer that was left behind finish, so it does not outlive the test.
+    std::unique_lock lock(hang->mutex);
+    hang->released = true;
+    hang->wake.notify_all();
+    hang->wake.wait(lock, [&] { return hang->finished; });
+}
+
+// The program's engine with no data folder (no HOME) tells the player on screen, for a few
+// seconds of real time, also while the game stands still; a test's engine says nothing.
+TEST_F(SettingsBackground, AnEngineWithNoDataFolderTellsThePlayerForAWhile) {
+    EngineConfig config;
+    config.playerData = true;
+    Engine engine(config);
+    engine.newEmptyScene("test");
+    ASSERT_EQ(engine.notices().shown().size(), 1u);
+    EXPECT_EQ(engine.notices().shown()[0].text, "Progress cannot be saved: no data folder is known (HOME is not set)");
+    engine.time().timeScale = 0.f;
+    const int frames = static_cast<int>(Notices::kShownSeconds * 60.f);
+    for (int i = 0; i + 2 < frames; ++i) engine.runFrame(1.f / 60.f);
+    EXPECT_EQ(engine.notices().shown().size(), 1u);
+    for (int i = 0; i < 4; ++i) engine.runFrame(1.f / 60.f);
+    EXPECT_TRUE(engine.notices().shown().empty());
+    EXPECT_EQ(engine.notices().history().size(), 1u);
+
+    Engine quiet{EngineConfig{}};
+    EXPECT_TRUE(quiet.notices().history().empty());
 }
 
 } // namespace

@@ -185,7 +185,8 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
     EXPECT_EQ(s.getInt("Was"), 9);
     EXPECT_EQ(s.getString("Was", "gone"), "gone");
     EXPECT_EQ(s.keys().size(), 7u);
-    EXPECT_FALSE(fs::exists(dir_ / "settings.json.tmp"));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename(), "settings.json") << "a save leaves nothing else behind";
 }
 
 TEST_F(SettingsTest, FileKeepsTheDocumentedShape) {
@@ -268,6 +269,7 @@ TEST_F(SettingsTest, NoKnownFolderKeepsSettingsInMemoryWithOneLine) {
     Settings s;
     EXPECT_FALSE(s.open(fs::path()));
     EXPECT_EQ(logCount("kept in memory only"), 1);
+    EXPECT_EQ(s.takeNotices(), std::vector<std::string>{"Progress cannot be saved: no data folder is known (HOME is not set)"});
     s.setInt("Coins", 5);
     s.endOfFrame();
     EXPECT_EQ(s.getInt("Coins"), 5);
@@ -372,9 +374,10 @@ TEST_F(SettingsTest, WrongTypedEntriesAreSkippedAndTheGoodOnesKept) {
     ASSERT_EQ(damaged.size(), 1u);
     EXPECT_EQ(readFile(damaged[0]), text);
 
-    // The readable entries are saved again under the real name, even with no change.
-    EXPECT_TRUE(s.dirty());
-    s.endOfFrame();
+    // The readable entries are saved again under the real name before open() returns, so a
+    // game killed before its first frame ends still has them at the next start.
+    EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(s.saveCount(), 1u);
     Settings again;
     EXPECT_TRUE(again.open(dir_));
     EXPECT_EQ(again.keys(), (std::vector<std::string>{"1", "Coins", "Negative"}));
@@ -423,6 +426,60 @@ TEST_F(SettingsTest, OversizedFileIsMovedAsideUnread) {
     EXPECT_EQ(fs::file_size(damaged[0]), Settings::kMaxFileBytes + 1);
 }
 
+// What the store reads it can write back: the limit is one for both, and saves are compact.
+// This file is just under the limit as written and well over it pretty-printed.
+TEST_F(SettingsTest, AFileJustUnderTheLimitLoadsAndIsSavedAgainWithinIt) {
+    fs::create_directories(dir_);
+    nlohmann::json values = nlohmann::json::object();
+    const std::string text(60000, 't');
+    for (int i = 0; i < 250; ++i) values["Text" + std::to_string(i)] = {{"string", text}};
+    for (int i = 0; i < 60000; ++i) values["N" + std::to_string(i)] = {{"int", i}};
+    const std::string compact = nlohmann::json({{"version", 1}, {"values", values}}).dump();
+    ASSERT_LT(compact.size(), Settings::kMaxFileBytes);
+    ASSERT_GT(nlohmann::json({{"version", 1}, {"values", values}}).dump(2).size(), Settings::kMaxFileBytes)
+        << "the case needs a file that pretty-printed would be too big";
+    writeFile(file(), compact);
+
+    Settings s;
+    ASSERT_TRUE(s.open(dir_));
+    s.setInt("Coins", 500);
+    s.flush();
+    EXPECT_EQ(s.saveCount(), 1u) << (Log::lines().empty() ? "" : Log::lines().back());
+    EXPECT_FALSE(s.dirty());
+    EXPECT_LE(fs::file_size(file()), Settings::kMaxFileBytes);
+    Settings again;
+    ASSERT_TRUE(again.open(dir_));
+    EXPECT_EQ(again.keys().size(), 250u + 60000u + 1u);
+    EXPECT_EQ(again.getString("Text249"), text);
+
+    // Past the limit, the save is refused with a line and the last good file stays.
+    Log::clear();
+    const std::string before = readFile(file());
+    for (int i = 0; i < 20; ++i) s.setString("More" + std::to_string(i), text);
+    s.flush();
+    EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(logCount("a settings file may hold"), 1);
+    EXPECT_EQ(readFile(file()), before);
+}
+
+// A game killed between keeping a damaged file under its second name and saving what could
+// be read left the file under both names: the next start saves the entries without making
+// a third name for it.
+TEST_F(SettingsTest, ADamagedFileKeptAsideAlreadyIsNotKeptTwice) {
+    fs::create_directories(dir_);
+    const std::string text = R"({"version":1,"values":{"Coins":{"int":500},"Bad":{"int":"x"}}})";
+    writeFile(file(), text);
+    ASSERT_EQ(::link(file().c_str(), (dir_ / "settings.json.damaged-20240101-000000").c_str()), 0);
+    Settings s;
+    EXPECT_FALSE(s.open(dir_));
+    EXPECT_EQ(logCount("was kept as"), 1);
+    EXPECT_EQ(damagedFiles().size(), 1u);
+    EXPECT_EQ(readFile(damagedFiles()[0]), text);
+    Settings again;
+    EXPECT_TRUE(again.open(dir_));
+    EXPECT_EQ(again.keys(), std::vector<std::string>{"Coins"});
+}
+
 TEST_F(SettingsTest, FolderInPlaceOfTheFileIsMovedAside) {
     fs::create_directories(file() / "inside");
     Settings s;
@@ -436,18 +493,35 @@ TEST_F(SettingsTest, FolderInPlaceOfTheFileIsMovedAside) {
 
 // --- Failed saves ----------------------------------------------------------------------
 
-// A folder where the temporary file belongs fails the write even for root.
-TEST_F(SettingsTest, FailedSaveKeepsValuesAndRetriesAtMostOncePerSecond) {
+// A disk that fails the writes (full, say) while the test wants it to.
+struct FailingDisk {
+    bool failing = false;
+    int tries = 0;
+    Settings::WriteFn fn() {
+        return [this](const fs::path& dir, const fs::path& file, const std::string& data) {
+            ++tries;
+            if (failing) return Settings::WriteOutcome{"cannot write " + file.string() + ": No space left on device",
+                                                       "No space left on device"};
+            return Settings::writeAtomically(dir, file, data);
+        };
+    }
+};
+
+TEST_F(SettingsTest, FailedSaveKeepsValuesRetriesAtMostOncePerSecondAndTellsThePlayerOnce) {
     FakeClock clock;
+    FailingDisk disk;
     Settings s;
     s.setClockForTesting(clock.fn());
+    s.setWriteForTesting(disk.fn());
     ASSERT_TRUE(s.open(dir_));
     s.setInt("Coins", 100);
     s.endOfFrame();
     ASSERT_EQ(s.saveCount(), 1u);
     const std::string saved = readFile(file());
+    EXPECT_TRUE(s.takeNotices().empty());
 
-    fs::create_directory(dir_ / "settings.json.tmp");
+    disk.failing = true;
+    disk.tries = 0;
     s.setInt("Coins", 600);
     for (int frame = 0; frame < 300; ++frame) {
         s.endOfFrame();
@@ -459,9 +533,11 @@ TEST_F(SettingsTest, FailedSaveKeepsValuesAndRetriesAtMostOncePerSecond) {
     EXPECT_EQ(s.getInt("Coins"), 600);
     EXPECT_EQ(readFile(file()), saved) << "a failed save leaves the last good file";
     EXPECT_EQ(logCount("cannot save"), 1) << "one line, not one per frame";
+    EXPECT_EQ(disk.tries, 7) << "six seconds of frames: a try a second, and one at quit";
+    EXPECT_EQ(s.takeNotices(), std::vector<std::string>{"Progress cannot be saved: No space left on device"});
 
     // Fixed, but within a second of the last attempt: no attempt yet.
-    fs::remove(dir_ / "settings.json.tmp");
+    disk.failing = false;
     s.endOfFrame();
     EXPECT_EQ(s.saveCount(), 1u);
     clock.advance(Settings::kRetryInterval);
@@ -469,6 +545,7 @@ TEST_F(SettingsTest, FailedSaveKeepsValuesAndRetriesAtMostOncePerSecond) {
     EXPECT_EQ(s.saveCount(), 2u);
     EXPECT_FALSE(s.dirty());
     EXPECT_EQ(logCount("saving works again"), 1);
+    EXPECT_TRUE(s.takeNotices().empty()) << "the player was told once";
 
     Settings again;
     ASSERT_TRUE(again.open(dir_));

@@ -3,6 +3,7 @@
 // the game program, and folders that cannot be written even by root.
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -75,8 +77,10 @@ struct RunResult {
     std::string err;
 };
 
-/// Runs a program to its end with standard output and error captured.
-inline RunResult runProgram(const std::vector<std::string>& args, const fs::path& scratch) {
+/// Runs a program to its end with standard output and error captured. With `guardSeconds`,
+/// a program still running after that long is killed (status -1, "hung" in `err`): only a
+/// guard against a hang, set far above what the run takes.
+inline RunResult runProgram(const std::vector<std::string>& args, const fs::path& scratch, int guardSeconds = 0) {
     RunResult r;
     const fs::path outFile = scratch / "run.out";
     const fs::path errFile = scratch / "run.err";
@@ -96,11 +100,26 @@ inline RunResult runProgram(const std::vector<std::string>& args, const fs::path
         return r;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool hung = false;
+    if (guardSeconds > 0) {
+        for (int waited = 0;; waited += 10) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR)) break;
+            if (waited >= guardSeconds * 1000) {
+                ::kill(pid, SIGKILL);
+                hung = true;
+                break;
+            }
+            ::usleep(10000);
+        }
     }
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    if (hung || guardSeconds <= 0)
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    if (WIFEXITED(status) && !hung) r.status = WEXITSTATUS(status);
     r.out = readFile(outFile);
     r.err = readFile(errFile);
+    if (hung) r.err += "\nhung: still running after " + std::to_string(guardSeconds) + " s";
     return r;
 }
 
@@ -159,9 +178,11 @@ private:
     bool bindMounts_ = false;
 };
 
-/// Runs `body` in a child process with ReadOnlyFolders ready for it. Returns what the body
-/// found wrong (empty: nothing), or "skip: WHY" when read-only folders cannot be made here.
-inline std::string runIsolated(const std::function<std::string(ReadOnlyFolders&)>& body) {
+/// Runs `body` in a child process; returns what it found wrong (empty: nothing). A child
+/// that has not answered after `guardSeconds` (0: no limit) is killed and reported as hung:
+/// a guard, set far above what the body takes, so that a hang fails the test instead of
+/// stalling it.
+inline std::string runGuarded(const std::function<std::string()>& body, int guardSeconds) {
     int fds[2];
     if (::pipe(fds) != 0) return "cannot make a pipe";
     std::fflush(nullptr);
@@ -169,9 +190,7 @@ inline std::string runIsolated(const std::function<std::string(ReadOnlyFolders&)
     if (pid < 0) return "cannot fork";
     if (pid == 0) {
         ::close(fds[0]);
-        ReadOnlyFolders ro;
-        std::string result = ro.setUp();
-        result = result.empty() ? body(ro) : "skip: " + result;
+        const std::string result = body();
         std::size_t done = 0;
         while (done < result.size()) {
             const ssize_t n = ::write(fds[1], result.data() + done, result.size() - done);
@@ -182,17 +201,40 @@ inline std::string runIsolated(const std::function<std::string(ReadOnlyFolders&)
     }
     ::close(fds[1]);
     std::string result;
+    bool hung = false;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, guardSeconds > 0 ? guardSeconds * 1000 : -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) {
+            hung = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
+        if (n <= 0) break;
         result.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (hung) return result + " (hung: no answer after " + std::to_string(guardSeconds) + " s)";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child process died: status " + std::to_string(status) + ")";
     return result;
+}
+
+/// Runs `body` in a child process with ReadOnlyFolders ready for it. Returns what the body
+/// found wrong (empty: nothing), or "skip: WHY" when read-only folders cannot be made here.
+inline std::string runIsolated(const std::function<std::string(ReadOnlyFolders&)>& body) {
+    return runGuarded(
+        [&] {
+            ReadOnlyFolders ro;
+            const std::string problem = ro.setUp();
+            return problem.empty() ? body(ro) : "skip: " + problem;
+        },
+        0);
 }
 
 } // namespace tg::test

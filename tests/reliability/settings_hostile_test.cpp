@@ -3,6 +3,7 @@
 // be written. Each time the store opens, says what happened in one clear line, keeps every
 // entry it could read, and keeps the damaged file aside byte for byte.
 
+#include "ChildProcess.h"
 #include "Support.h"
 
 #include "platform/Log.h"
@@ -64,10 +65,18 @@ protected:
     fs::path file() const { return dir_ / "settings.json"; }
 
     // Opening `bytes` must have reported them as damaged: false from open(), the file moved
-    // aside unchanged, and every log line short enough to read.
-    void expectMovedAside(bool opened, const std::string& bytes) {
+    // aside unchanged, what could be read already saved under the real name (nothing there
+    // when nothing could be read), and every log line short enough to read.
+    void expectMovedAside(bool opened, const std::string& bytes, const Settings& s) {
         EXPECT_FALSE(opened);
-        EXPECT_FALSE(fs::exists(file()));
+        if (s.keys().empty()) {
+            EXPECT_FALSE(fs::exists(file()));
+        } else {
+            EXPECT_FALSE(s.dirty()) << "the entries read are saved before open() returns";
+            Settings onDisk;
+            EXPECT_TRUE(onDisk.open(dir_));
+            EXPECT_EQ(contents(onDisk), contents(s));
+        }
         const auto damaged = damagedFiles(dir_);
         ASSERT_EQ(damaged.size(), 1u);
         EXPECT_TRUE(readFile(damaged[0]) == bytes) << "the damaged file must keep its bytes";
@@ -131,7 +140,8 @@ TEST_F(SettingsHostileTest, MegabyteKeysAndValuesAreSkippedWithShortLinesAndTheR
     writeFile(file(), bytes);
 
     Settings s;
-    expectMovedAside(s.open(dir_), bytes);
+    const bool opened = s.open(dir_);
+    expectMovedAside(opened, bytes, s);
     EXPECT_EQ(contents(s), (std::map<std::string, std::string>{{"1", "\"Unlocked\""}, {"Coins", "500"}}));
     EXPECT_EQ(logCount("skipped entry"), 2);
     EXPECT_EQ(logCount("(1048576 bytes)"), 1) << "the long key is shown by its start and its length";
@@ -185,7 +195,8 @@ TEST_F(SettingsHostileTest, FileCutAtEveryByteIsEitherWholeOrMovedAsideAsItWas) 
             EXPECT_TRUE(Log::lines().empty());
             EXPECT_EQ(readFile(file()), part);
         } else {
-            expectMovedAside(s.open(dir_), part);
+            const bool opened = s.open(dir_);
+            expectMovedAside(opened, part, s);
             EXPECT_TRUE(s.keys().empty());
             EXPECT_EQ(Log::lines().size(), 1u);
             expectSavesAndReadsBack(s);
@@ -213,7 +224,7 @@ TEST_F(SettingsHostileTest, RandomBytesNeverCrashAndAreKeptAside) {
             EXPECT_EQ(readFile(file()), bytes) << "a file read cleanly is left as it was";
             EXPECT_TRUE(damagedFiles(dir_).empty());
         } else {
-            expectMovedAside(clean, bytes);
+            expectMovedAside(clean, bytes, s);
         }
         expectSavesAndReadsBack(s);
         if (HasFailure()) break;
@@ -267,7 +278,8 @@ TEST_F(SettingsHostileTest, EntriesOfTheWrongKindAreSkippedOneByOne) {
             EXPECT_EQ(s.printable(key), *row.kept);
             EXPECT_TRUE(damagedFiles(dir_).empty());
         } else {
-            expectMovedAside(s.open(dir_), bytes);
+            const bool opened = s.open(dir_);
+    expectMovedAside(opened, bytes, s);
             EXPECT_FALSE(s.has(key));
             EXPECT_EQ(logCount("skipped entry \"" + key), 1);
             EXPECT_EQ(logCount("had 1 unreadable entry"), 1);
@@ -299,7 +311,8 @@ TEST_F(SettingsHostileTest, HeadersOfTheWrongKindMoveTheWholeFileAside) {
         writeFile(file(), text);
         Log::clear();
         Settings s;
-        expectMovedAside(s.open(dir_), text);
+        const bool opened = s.open(dir_);
+        expectMovedAside(opened, text, s);
         EXPECT_TRUE(s.keys().empty());
         EXPECT_EQ(Log::lines().size(), 1u);
         expectSavesAndReadsBack(s);
@@ -351,6 +364,34 @@ TEST_F(SettingsHostileTest, TheGameStartsOnEveryHostileFile) {
         for (const auto& line : said) EXPECT_LT(line.size(), 400u);
         EXPECT_EQ(damagedFiles(dir_).size(), 1u);
         Log::clear();
+        Settings after;
+        EXPECT_TRUE(after.open(dir_));
+        EXPECT_EQ(after.getInt("Coins"), 42);
+    }
+}
+
+// Stopped from outside (Ctrl-C in a terminal, a service manager's SIGTERM), a run with no
+// window ends the way a quitting player's does: its settings saved, a line saying why, and
+// the status of a signal's end.
+TEST_F(SettingsHostileTest, AHeadlessRunStoppedBySigtermOrSigintSavesFirst) {
+    const fs::path script = scratch_ / "long.txt";
+    writeFile(script, "pref-set-int Coins 42\nseconds 1000000\n");
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        fs::remove_all(dir_);
+        const fs::path err = scratch_ / "stopped.err";
+        ChildProcess game({TG_TALLGRASS_EXE, "--headless", "--data-dir", dir_.string(), "--scenes", scratch_.path().string(),
+                           "--script", script.string()},
+                          err);
+        // Under way: its first frame has saved.
+        for (int waited = 0; readFile(dir_ / "settings.json").find("42") == std::string::npos; waited += 10) {
+            ASSERT_LT(waited, ChildProcess::kGuardMs) << "the game never saved: " << readFile(err);
+            ::usleep(10000);
+        }
+        game.signal(sig);
+        int how = 0;
+        EXPECT_EQ(game.finish(&how), 128 + sig) << "wait status " << how << ": " << readFile(err);
+        EXPECT_EQ(linesWith(readFile(err), std::string("stopped by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT")).size(), 1u);
         Settings after;
         EXPECT_TRUE(after.open(dir_));
         EXPECT_EQ(after.getInt("Coins"), 42);
@@ -459,6 +500,95 @@ TEST_F(SettingsHostileTest, TheGamePlaysOnInAReadOnlyDataFolder) {
         p.check(readFile(data / "settings.json") == valid, "the file changed");
         return p.str();
     });
+}
+
+// --- Traps in the folder ------------------------------------------------------------------
+
+// Names in the data folder that someone (another program, another user sharing the folder,
+// a bad backup tool) set up to catch the game: a FIFO would block an open() for ever, and a
+// symlink would carry a write to its target. The game plays on, saves, never blocks and
+// never writes through a link.
+TEST_F(SettingsHostileTest, FifosAndSymlinksInTheFolderNeitherHangTheGameNorCarryItsWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& victim)> make;
+        bool saves;  // whether the game can save at all (a link loop is a file it cannot read)
+    };
+    auto fifo = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0) << std::strerror(errno); };
+    auto link = [](const fs::path& target, const fs::path& p) { fs::create_symlink(target, p); };
+    const Case cases[] = {
+        {"FIFO at the old temporary name", [&](const fs::path& d, const fs::path&) { fifo(d / "settings.json.tmp"); }, true},
+        {"symlink at the old temporary name",
+         [&](const fs::path& d, const fs::path& v) { link(v, d / "settings.json.tmp"); }, true},
+        {"FIFO as the settings file", [&](const fs::path& d, const fs::path&) { fifo(d / "settings.json"); }, true},
+        {"symlink to a FIFO as the settings file",
+         [&](const fs::path& d, const fs::path& v) {
+             fifo(v.parent_path() / "pipe");
+             link(v.parent_path() / "pipe", d / "settings.json");
+         },
+         true},
+        {"symlink to another file as the settings file",
+         [&](const fs::path& d, const fs::path& v) { link(v, d / "settings.json"); }, true},
+        {"symlink to a device as the settings file",
+         [&](const fs::path& d, const fs::path&) { link("/dev/zero", d / "settings.json"); }, true},
+        {"symlink loop as the settings file",
+         [&](const fs::path& d, const fs::path&) {
+             link(d / "loop2", d / "settings.json");
+             link(d / "settings.json", d / "loop2");
+         },
+         false},
+    };
+    const std::string victimText = R"({"version":1,"values":{"Coins":{"int":77}}})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch_ / "elsewhere");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::create_directories(scratch_ / "elsewhere");
+        const fs::path victim = scratch_ / "elsewhere" / "victim.json";
+        writeFile(victim, victimText);
+        c.make(dir_, victim);
+        const fs::path dir = dir_;
+        const bool saves = c.saves;
+        const std::string problem = runGuarded(
+            [&] {
+                Problems p;
+                Log::setEcho(false);
+                {
+                    Settings s;
+                    s.open(dir);
+                    s.writeInBackground(true);  // as the engine does
+                    s.setInt("Coins", 42);
+                    for (int frame = 0; frame < 5; ++frame) s.endOfFrame();
+                    s.flush();
+                    p.check((s.saveCount() > 0) == saves, saves ? "it did not save" : "it saved");
+                }
+                if (saves) {
+                    Settings again;
+                    again.open(dir);
+                    p.check(again.getInt("Coins") == 42, "the save did not reach the settings file");
+                    p.check(fs::is_regular_file(fs::symlink_status(dir / "settings.json")), "settings.json is no plain file");
+                }
+                return p.str();
+            },
+            20);
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(readFile(victim), victimText) << "a write went through a link";
+    }
+}
+
+// The game program itself, with a FIFO where its saves used to put their temporary file.
+TEST_F(SettingsHostileTest, TheGameQuitsAndSavesWithAFifoAtTheTemporaryName) {
+    ASSERT_EQ(::mkfifo((dir_ / "settings.json.tmp").c_str(), 0644), 0);
+    const fs::path script = scratch_ / "prefs.txt";
+    writeFile(script, "pref-set-int Coins 42\nframes 3\n");
+    const RunResult r = runProgram({TG_TALLGRASS_EXE, "--headless", "--data-dir", dir_.string(), "--scenes",
+                                    dir_.string(), "--script", script.string()},
+                                   scratch_.path(), 60);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Settings after;
+    EXPECT_TRUE(after.open(dir_));
+    EXPECT_EQ(after.getInt("Coins"), 42);
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 // row on the same folder. After every kill the file must read cleanly, hold everything
 // any earlier save held, and never go back in time.
 
+#include "ChildProcess.h"
+#include "Support.h"
+
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -27,101 +31,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef TG_SETTINGS_WRITER_EXE
-#error "TG_SETTINGS_WRITER_EXE must name the settings_writer program"
-#endif
-
-extern char** environ;
-
 namespace tg {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildProcess;
+using test::writer;
 
 constexpr int kKills = 200;
 constexpr int kAddEvery = 10;       // as in settings_writer.cpp
 constexpr int kPaddingModulus = 997;  // as in settings_writer.cpp
-// Only a guard against a writer that never starts; no outcome depends on it.
-constexpr int kStartGuardMs = 20000;
-
-// The writer's standard output, line by line.
-class Writer {
-public:
-    explicit Writer(const fs::path& dir) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        const std::string exe = TG_SETTINGS_WRITER_EXE;
-        const std::string arg = dir.string();
-        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Writer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    bool started() const { return pid_ > 0 && out_ >= 0; }
-
-    /// Waits for a line starting with `prefix`; false when the writer ended or the guard ran out.
-    bool waitFor(const std::string& prefix) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartGuardMs);
-        for (std::size_t seen = 0;;) {
-            for (; seen < lines_.size(); ++seen)
-                if (lines_[seen].rfind(prefix, 0) == 0) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
-        }
-    }
-
-    /// SIGKILL, then everything it wrote before it died. Returns the wait status.
-    int killAndDrain() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        while (readSome(-1)) {
-        }
-        return status;
-    }
-
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    // Reads what is there (waiting up to `timeoutMs`, -1: until data or end); false at the end.
-    bool readSome(int timeoutMs) {
-        pollfd p{out_, POLLIN, 0};
-        const int r = ::poll(&p, 1, timeoutMs);
-        if (r < 0) return errno == EINTR;
-        if (r == 0) return true;
-        char buf[4096];
-        const ssize_t n = ::read(out_, buf, sizeof buf);
-        if (n < 0) return errno == EINTR;
-        if (n == 0) return false;
-        partial_.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-            lines_.push_back(partial_.substr(0, nl));
-            partial_.erase(0, nl + 1);
-        }
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string partial_;
-    std::vector<std::string> lines_;
-};
 
 // What the last check found on disk; each kill's file must be at least this far along.
 struct Seen {
@@ -134,7 +53,7 @@ std::string checkFolder(const fs::path& dir, Seen& seen, int reportedSaved) {
     std::ostringstream bad;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name != "settings.json" && name != "settings.json.tmp") bad << "unexpected file " << name << "; ";
+        if (name != "settings.json" && name.rfind("settings.json.tmp-", 0) != 0) bad << "unexpected file " << name << "; ";
     }
     const bool exists = fs::exists(dir / "settings.json");
     if (!exists) {
@@ -193,7 +112,7 @@ TEST(SettingsKill, TwoHundredKillsAtRandomMomentsLoseNothingSaved) {
                      std::to_string(delay) + " us after " +
                      (from == From::Spawn ? "the start" : from == From::Opened ? "opening" : "the first save"));
 
-        Writer w(dir);
+        ChildProcess w(writer(dir));
         ASSERT_TRUE(w.started()) << "cannot start " << TG_SETTINGS_WRITER_EXE;
         if (from != From::Spawn) {
             ASSERT_TRUE(w.waitFor("opened ")) << "the writer did not open the store";
@@ -217,7 +136,8 @@ TEST(SettingsKill, TwoHundredKillsAtRandomMomentsLoseNothingSaved) {
                 ++saves;
             }
         }
-        if (fs::exists(dir / "settings.json.tmp")) ++leftTemporary;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("settings.json.tmp-", 0) == 0) ++leftTemporary;
         const std::string problem = checkFolder(dir, seen, reported);
         ASSERT_EQ(problem, "");
     }
@@ -229,6 +149,59 @@ TEST(SettingsKill, TwoHundredKillsAtRandomMomentsLoseNothingSaved) {
     std::error_code ec;
     fs::remove_all(root, ec);
     Log::setEcho(true);
+}
+
+// A damaged file is moved aside as the game starts, and the entries that could be read from
+// it are written back under the real name. A game killed at any moment of its start must
+// leave either the damaged file as it was (to be read again next time) or those entries:
+// never nothing, which the next start would take for a new player.
+TEST(SettingsKill, KillsDuringTheStartAfterADamagedFileNeverLeaveANewPlayer) {
+    std::string pattern = (fs::temp_directory_path() / "tg-settings-salvage-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path dir = root / "data";
+    // Progress and coins, and one entry of the wrong kind that makes the file damaged.
+    const std::string damaged =
+        R"({"version":1,"values":{"Coins":{"int":1234},"DeerLevelCompleted":{"int":7},"Broken":{"int":"x"}}})";
+    constexpr int kStartKills = 300;
+    std::mt19937 rng(8061u);
+    std::uniform_int_distribution<int> delayUs(0, 50000);
+    int untouched = 0, salvaged = 0;
+    for (int k = 0; k < kStartKills; ++k) {
+        const int delay = delayUs(rng);
+        SCOPED_TRACE("kill " + std::to_string(k + 1) + ", " + std::to_string(delay) + " us after the start");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        test::writeFile(dir / "settings.json", damaged);
+        {
+            ChildProcess game({TG_TALLGRASS_EXE, "--headless", "--data-dir", dir.string(), "--scenes",
+                               TG_SHIPPED_SCENES_DIR, "--seconds", "100"},
+                              root / "game.err");
+            ASSERT_TRUE(game.started());
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            game.killAndDrain();
+        }
+        const std::string now = test::readFile(dir / "settings.json");
+        if (now == damaged) {
+            ++untouched;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(dir / "settings.json")) << "the next start would be a new player";
+        const auto doc = nlohmann::json::parse(now, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << now;
+        ASSERT_TRUE(doc.contains("values")) << now;
+        EXPECT_EQ(doc["values"].value("Coins", nlohmann::json()), nlohmann::json({{"int", 1234}})) << now;
+        EXPECT_EQ(doc["values"].value("DeerLevelCompleted", nlohmann::json()), nlohmann::json({{"int", 7}})) << now;
+        const auto aside = test::damagedFiles(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(test::readFile(aside[0]), damaged);
+        ++salvaged;
+        if (::testing::Test::HasFailure()) break;
+    }
+    std::cout << "[ info ] " << kStartKills << " kills during the start: " << untouched << " before the damaged file was touched, "
+              << salvaged << " after its entries were saved\n";
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 } // namespace

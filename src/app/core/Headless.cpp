@@ -8,6 +8,7 @@
 #include "app/core/Replay.h"
 #include "app/core/ScriptRunner.h"
 #include "app/core/Soak.h"
+#include "app/core/StopSignals.h"
 #include "app/core/Validator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -35,6 +36,7 @@ EngineConfig makeEngineConfig(const Options& o) {
     c.scenesDir = resolveScenesDir(o);
     c.dataDir = Settings::defaultDataDir(o.dataDir.empty() ? nullptr : o.dataDir.c_str());
     c.seed = o.seed;
+    c.playerData = true;
     return c;
 }
 
@@ -98,6 +100,7 @@ int runHeadless(const Options& o) {
     if (!o.replay.empty()) return runReplayHeadless(o);
     Engine engine(makeEngineConfig(o));
     FrameStep step(engine);
+    const StopSignals stopSignals(engine);
     const float dt = 1.f / o.fps;
     Recorder recorder;
     if (!o.record.empty()) {
@@ -123,6 +126,10 @@ int runHeadless(const Options& o) {
     }
     recorder.finish(engine);
     engine.settings().flush();
+    if (const int signal = StopSignals::received()) {
+        std::cerr << "tallgrass: stopped by " << StopSignals::name(signal) << std::endl;
+        return 128 + signal;
+    }
     return status;
 }
 

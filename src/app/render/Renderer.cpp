@@ -402,6 +402,7 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
     ui_.overlays(engine.overlay());
     ui_.canvases(layout_);
     ui_.ads(ads);
+    ui_.notices(engine.notices());
     ui_.end();
     Gl::check("frame");
 }

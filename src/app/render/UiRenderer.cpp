@@ -5,6 +5,7 @@
 #include "app/render/UiLayout.h"
 #include "app/window/HouseAds.h"
 #include "platform/Engine.h"
+#include "platform/Notices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -215,6 +216,24 @@ void UiRenderer::closeButton(const ScreenRect& r) {
     image(SpriteShape::Circle, r, {0.f, 0.f, 0.f, 0.75f}, 1.f);
     image(SpriteShape::Circle, {r.x + 3, r.y + 3, r.w - 6, r.h - 6}, {0.92f, 0.92f, 0.9f, 0.95f}, 1.f);
     textBox("X", r, r.h * 0.55f, {0.1f, 0.1f, 0.1f, 1.f}, 1, false);
+}
+
+void UiRenderer::notices(const Notices& n) {
+    // A strip a notice across the top, the newest lowest, as tall as its wrapped text; each
+    // fades out in its last second.
+    const float w = float(width_), h = float(height_);
+    const float size = 20.f * scale_, margin = 12.f * scale_;
+    const ScreenRect across{w * 0.15f, 0.f, w * 0.7f, 0.f};
+    float top = h - margin;
+    for (auto it = n.shown().rbegin(); it != n.shown().rend(); ++it) {
+        const float alpha = std::clamp(it->secondsLeft, 0.f, 1.f);
+        const std::size_t lines = wrapText(regular_, it->text, size, across.w - 2.f * margin).size();
+        const float height = float(std::max<std::size_t>(lines, 1)) * regular_.lineHeight(size) + 2.f * margin;
+        const ScreenRect strip{across.x, top - height, across.w, height};
+        rect(strip, {0.12f, 0.03f, 0.02f, 0.85f * alpha});
+        textBox(it->text, {strip.x + margin, strip.y, strip.w - 2.f * margin, strip.h}, size, {1.f, 0.92f, 0.8f, alpha}, 1);
+        top -= height + margin * 0.5f;
+    }
 }
 
 void UiRenderer::ads(const AdScreen& s) {

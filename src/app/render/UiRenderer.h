@@ -1,7 +1,7 @@
 #pragma once
 // Draws everything on top of the world: the scene's canvases as laid out, the overlay draws
 // of the engine (the hurt flash), the first-person marks (crosshair, the scope's mask and
-// reticle), the mini-map with its marks, and the house ads.
+// reticle), the mini-map with its marks, the house ads, and the platform's notices.
 
 #include "app/render/FontAtlas.h"
 #include "app/render/Sprites.h"
@@ -16,6 +16,7 @@
 namespace tg {
 
 struct AdScreen;
+class Notices;
 struct OverlayDraw;
 struct UiNode;
 struct WorldView;
@@ -33,6 +34,8 @@ public:
     void scope(const WorldView& view);
     void miniMap(const WorldView& view, float mapRange = 140.f);
     void ads(const AdScreen& screen);
+    /// On top of everything, ads included: what the player must read (progress not saved).
+    void notices(const Notices& notices);
     void end();
 
     /// Text in a box, wrapped to its width; `alignment` 0 left, 1 centre, 2 right.
