@@ -7,9 +7,16 @@
 #include "platform/Log.h"
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
 namespace tg {
 
-void LevelIconController::onStart() { n = engine().settings().getInt(keys::kDeerLevelCompleted, 1); }
+void LevelIconController::onStart() {
+    // The rules only ever store 2 to 21 here; anything below 1 (an edited or damaged file)
+    // would lock the first mission too, and nothing could unlock it again. The stored value
+    // is left as it is.
+    n = std::max(1, engine().settings().getInt(keys::kDeerLevelCompleted, 1));
+}
 
 void LevelIconController::onFrame() {
     // Read without the default on purpose: a fresh store shows 0 here.

@@ -8,6 +8,8 @@
 #include "mission/GameManagerScript.h"
 #include "platform/ui/CanvasGroup.h"
 
+#include <climits>
+
 namespace tg::test {
 namespace {
 
@@ -38,6 +40,21 @@ TEST_F(MenuLevelIcons, ProgressUnlocksExactlyTheMissionsUpToIt) {
             EXPECT_EQ(shown(level(n) + "/Lock"), !open) << n;
             EXPECT_EQ(shown(level(n) + "/Open"), open) << n;
         }
+        engine.unloadScene();
+    }
+}
+
+// A stored progress the rules never write (an edited or damaged file) must not lock every
+// mission for ever: the first one stays playable, and what is stored stays as it was.
+TEST_F(MenuLevelIcons, ProgressStoredBelowOneStillOpensTheFirstMissionAndIsKept) {
+    for (const int stored : {0, -1, INT_MIN}) {
+        SCOPED_TRACE("progress " + std::to_string(stored));
+        store().setInt("DeerLevelCompleted", stored);
+        openLevels();
+        EXPECT_TRUE(at<Button>(level(1))->enabled());
+        EXPECT_TRUE(shown(level(1) + "/Open"));
+        EXPECT_FALSE(at<Button>(level(2))->enabled());
+        EXPECT_EQ(store().getInt("DeerLevelCompleted"), stored);
         engine.unloadScene();
     }
 }
