@@ -106,9 +106,15 @@ void Engine::advanceLoads() {
 }
 
 std::shared_ptr<SceneObject> Engine::loadTemplate(const std::string& name) {
+    // Inside a load (a scene or template naming this one) a failure goes up to that load,
+    // which reports it once with the whole chain; on its own it is reported here.
+    const bool nested = !tally_.chain.empty();
     if (auto it = templates_.find(name); it != templates_.end()) {
-        if (!it->second) Log::error("template \"" + name + "\" refers back to itself");
-        return it->second;
+        if (it->second) return it->second;
+        const std::string problem = "template \"" + name + "\" refers back to itself";
+        if (nested) throw SceneError(problem);
+        Log::error(problem);
+        return nullptr;
     }
     const auto path = scenePath(name);
     if (path.empty()) return nullptr;
@@ -118,12 +124,18 @@ std::shared_ptr<SceneObject> Engine::loadTemplate(const std::string& name) {
         auto roots = SceneLoader::build(*this, *file);
         if (roots.size() != 1) throw SceneError(path.string() + ": /: a template holds exactly one root object");
         templates_[name] = roots.front();
+        if (nested) tally_.newTemplates.push_back(name);
         return roots.front();
     } catch (const SceneError& e) {
         templates_.erase(name);
+        if (nested) throw;
         Log::error(e.what());
         return nullptr;
     }
+}
+
+void Engine::dropTemplates(const std::vector<std::string>& names) {
+    for (const auto& n : names) templates_.erase(n);
 }
 
 bool Engine::activateScene(const SceneFile& file) {

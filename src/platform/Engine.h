@@ -62,6 +62,18 @@ struct OverlayDraw {
     Vec4 color{1, 1, 1, 1};
 };
 
+/// What the scene or template files being built right now have made: one load is a scene (or
+/// a template loaded on its own) with every template it pulls in. See SceneLoader.
+struct LoadTally {
+    /// The files being built, outermost first, each with the object it is at ("2.json at /Level").
+    std::vector<std::string> chain;
+    std::size_t pieces = 0;
+    /// The chain where the load failed, kept on the way out for the outermost message.
+    std::string failedChain;
+    /// Templates first loaded by this load, forgotten again when it fails.
+    std::vector<std::string> newTemplates;
+};
+
 /// A scene being loaded in the background. Progress runs from 0 to 1; while loaded and held
 /// back (allowActivation false) it stays at 0.9.
 class SceneLoad {
@@ -169,6 +181,10 @@ public:
     void onReparented(SceneObject& o);
     void refreshEnabled(Component& c);
     void createComponent(Component& c);
+    /// The load under way (the scene loader's bookkeeping).
+    LoadTally& loadTally() { return tally_; }
+    /// Forgets templates kept by a load that failed after all.
+    void dropTemplates(const std::vector<std::string>& names);
     void addTimedCall(Component& c, const std::string& op, float delay, float repeat);
     void cancelTimedCalls(const Component& c, const std::string* op);
     bool hasTimedCall(const Component& c, const std::string& op) const;
@@ -220,6 +236,7 @@ private:
     std::string pendingScene_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::map<std::string, std::shared_ptr<SceneObject>> templates_;
+    LoadTally tally_;
     // live_ in creation order, and the same order kept for each per-step hook by the
     // components whose class has its own code for it (slot index: Component::engineSlots_).
     // A destroyed component's entries are nulled at once and dropped at the end of the frame.

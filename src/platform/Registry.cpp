@@ -241,6 +241,9 @@ Component* loadComponentRef(const nlohmann::json& j, LoadContext& ctx, const cha
 void loadArray(const nlohmann::json& j, const std::function<void(std::size_t, const nlohmann::json&)>& each,
                std::size_t& count) {
     if (!j.is_array()) expected("an array", j);
+    if (j.size() > kMaxListEntries)
+        throw SceneError("a list of " + std::to_string(j.size()) + " entries; at most " + std::to_string(kMaxListEntries) +
+                         " are allowed");
     count = j.size();
     for (std::size_t i = 0; i < j.size(); ++i) {
         try {

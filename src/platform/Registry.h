@@ -71,6 +71,9 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
     std::function<void(Component&, const Component&, const CopyContext&)> copy;
     std::function<std::string(const Component&)> print;
+    /// What the field's value adds to the size of a scene load: its list entries and text
+    /// (see SceneLoader::kMaxLoadPieces). Empty for static fields.
+    std::function<std::size_t(const Component&)> weight;
 };
 
 struct OperationInfo {
@@ -136,6 +139,17 @@ std::string printComponentPath(const Component* c);
 template <class M, class = void>
 struct FieldCodec;  // specialised below for every type a field may have
 
+/// Text counts one piece of a load per this many bytes (see SceneLoader::kMaxLoadPieces).
+inline constexpr std::size_t kTextBytesPerPiece = 64;
+
+/// What a field's value adds to a load: the codec's own weight() where it has one (lists,
+/// text), else nothing beyond the component it belongs to.
+template <class M>
+std::size_t fieldWeight(const M& v) {
+    if constexpr (requires { FieldCodec<M>::weight(v); }) return FieldCodec<M>::weight(v);
+    else return 0;
+}
+
 #define TG_SCALAR_CODEC(T)                                                     \
     template <>                                                                \
     struct FieldCodec<T> {                                                     \
@@ -146,12 +160,19 @@ struct FieldCodec;  // specialised below for every type a field may have
 TG_SCALAR_CODEC(int)
 TG_SCALAR_CODEC(float)
 TG_SCALAR_CODEC(bool)
-TG_SCALAR_CODEC(std::string)
 TG_SCALAR_CODEC(Vec2)
 TG_SCALAR_CODEC(Vec3)
 TG_SCALAR_CODEC(Vec4)
 TG_SCALAR_CODEC(TemplateRef)
 #undef TG_SCALAR_CODEC
+
+template <>
+struct FieldCodec<std::string> {
+    static void load(std::string& dst, const nlohmann::json& j, LoadContext& ctx);
+    static void copy(std::string& dst, const std::string& src, const CopyContext&) { dst = src; }
+    static std::string print(const std::string& v);
+    static std::size_t weight(const std::string& v) { return v.size() / kTextBytesPerPiece; }
+};
 
 template <>
 struct FieldCodec<Ref<SceneObject>> {
@@ -179,6 +200,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string print(const Ref<T>& v);
 };
 
+/// The most entries a list field of a scene file may have (the shipped scenes use 20).
+inline constexpr std::size_t kMaxListEntries = 10000;
+
+/// Loads an array of at most kMaxListEntries entries; throws SceneError otherwise.
 void loadArray(const nlohmann::json& j, const std::function<void(std::size_t, const nlohmann::json&)>& each,
                std::size_t& count);
 
@@ -202,6 +227,11 @@ struct FieldCodec<std::vector<E>> {
         std::string s = "[";
         for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + FieldCodec<E>::print(v[i]);
         return s + "]";
+    }
+    static std::size_t weight(const std::vector<E>& v) {
+        std::size_t w = v.size();
+        for (const E& e : v) w += fieldWeight(e);
+        return w;
     }
 };
 
@@ -243,6 +273,9 @@ public:
         };
         f.print = [member](const Component& c) {
             return FieldCodec<M>::print(static_cast<const C&>(static_cast<const T&>(c)).*member);
+        };
+        f.weight = [member](const Component& c) {
+            return fieldWeight(static_cast<const C&>(static_cast<const T&>(c)).*member);
         };
         info_.fields.push_back(std::move(f));
         return *this;

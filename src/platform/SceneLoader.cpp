@@ -5,6 +5,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,14 +20,46 @@ struct PendingFields {
     std::string objectPath;
 };
 
+std::size_t textPieces(const std::string& a, const std::string& b) { return (a.size() + b.size()) / kTextBytesPerPiece; }
+
+std::size_t componentWeight(const Component& c) {
+    std::size_t w = 1;
+    for (const FieldInfo* f : c.classInfo().allFields())
+        if (f->weight) w += f->weight(c);
+    return w;
+}
+
+// The pieces a copy of `o` makes and how many levels deep it goes; the walk stops as soon as
+// the pieces pass `stop`, since then the copy is refused anyway.
+void measureTree(const SceneObject& o, std::size_t stop, std::size_t& pieces, int& height, int depth = 1) {
+    pieces += 1 + textPieces(o.name(), o.tag());
+    height = std::max(height, depth);
+    for (const auto& c : o.components())
+        if (!c->destroyed()) pieces += componentWeight(*c);
+    for (const auto& ch : o.children()) {
+        if (pieces > stop) return;
+        if (!ch->destroyed()) measureTree(*ch, stop, pieces, height, depth + 1);
+    }
+}
+
 struct Builder {
     Engine& engine;
     const SceneFile& file;
+    LoadTally& tally;
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<PendingFields> pending;
 
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
         throw SceneError(file.path.string() + ": " + (objectPath.empty() ? "/" : objectPath) + ": " + what);
+    }
+
+    // Adds what the load makes here; past the limit the load fails.
+    void count(std::size_t pieces, const std::string& path, const std::string& what) {
+        tally.pieces += pieces;
+        if (tally.pieces > SceneLoader::kMaxLoadPieces)
+            fail(path, what + (what.empty() ? "" : ": ") + "this load would make more than " +
+                           std::to_string(SceneLoader::kMaxLoadPieces) +
+                           " pieces (objects, components, list entries, 64 bytes of text each)");
     }
 
     static Vec3 vec3(const json& j, const char* key, Vec3 def, const Builder& b, const std::string& path) {
@@ -56,14 +89,27 @@ struct Builder {
         std::string name = stringField(n, "name", tmpl.empty() ? "Object" : tmpl, parentPath + "/?");
         const std::string path = parentPath + "/" + name;
         if (!tmpl.empty()) {
+            tally.chain.back() = file.name + ".json at " + path;
             auto proto = engine.loadTemplate(tmpl);
             if (!proto) fail(path, "template: dangling reference: no template \"" + tmpl + "\"");
+            // Measured before it is copied: a copy past the limit is never made.
+            std::size_t pieces = 0;
+            int height = 0;
+            measureTree(*proto, SceneLoader::kMaxLoadPieces, pieces, height);
+            if (depth + height > kMaxDepth)
+                fail(path, "template \"" + tmpl + "\": its copy would nest children deeper than " +
+                               std::to_string(kMaxDepth) + " levels");
+            count(pieces, path, "template \"" + tmpl + "\"");
             o = SceneLoader::copyTree(*proto);
             o->setName(name);
         } else {
             o = std::make_shared<SceneObject>(name);
+            count(1 + textPieces(name, ""), path, "");
         }
-        if (n.contains("tag")) o->setTag(stringField(n, "tag", "", path));
+        if (n.contains("tag")) {
+            o->setTag(stringField(n, "tag", "", path));
+            count(textPieces(o->tag(), ""), path, "");
+        }
         if (auto it = n.find("layer"); it != n.end()) {
             // Read wide, so a huge number is refused rather than cut down into range.
             if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 31 ||
@@ -81,6 +127,9 @@ struct Builder {
 
         if (auto it = n.find("components"); it != n.end()) {
             if (!it->is_array()) fail(path, "components: expected an array");
+            if (it->size() > SceneLoader::kMaxComponents)
+                fail(path, "components: " + std::to_string(it->size()) + " of them; an object may have at most " +
+                               std::to_string(SceneLoader::kMaxComponents));
             for (const json& entry : *it) component(*o, entry, path, !tmpl.empty());
         }
         if (auto it = n.find("children"); it != n.end()) {
@@ -109,7 +158,10 @@ struct Builder {
         if (fromTemplate)
             for (const auto& existing : o.components())
                 if (&existing->classInfo() == cls) c = existing.get();
-        if (!c) c = o.add(*cls);
+        if (!c) {
+            c = o.add(*cls);
+            count(1, path, "");
+        }
         if (auto it = entry.find("enabled"); it != entry.end()) {
             if (!it->is_boolean()) fail(path, type + ".enabled: expected true or false");
             c->setEnabled(it->get<bool>());
@@ -130,11 +182,13 @@ struct Builder {
             const ClassInfo& cls = pf.component->classInfo();
             for (auto it = pf.entry->begin(); it != pf.entry->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled" || it.key() == "comment") continue;
+                const FieldInfo* field = cls.field(it.key());
                 try {
-                    cls.field(it.key())->load(*pf.component, it.value(), ctx);
+                    field->load(*pf.component, it.value(), ctx);
                 } catch (const SceneError& e) {
                     fail(pf.objectPath, cls.name + "." + it.key() + ": " + e.what());
                 }
+                if (field->weight) count(field->weight(*pf.component), pf.objectPath, cls.name + "." + it.key());
             }
         }
         // With every object and field in place, what a field cannot check alone.
@@ -178,6 +232,10 @@ std::shared_ptr<SceneObject> copyNode(const SceneObject& src, CopyContext& cc,
 } // namespace
 
 std::shared_ptr<SceneFile> SceneLoader::read(const std::filesystem::path& path, const std::string& name) {
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
+        throw SceneError(path.string() + ": /: the file is " + std::to_string(size) + " bytes; a scene file may hold at most " +
+                         std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path.string() + ": cannot be read");
     std::ostringstream ss;
@@ -207,11 +265,52 @@ std::shared_ptr<SceneFile> SceneLoader::read(const std::filesystem::path& path, 
     return f;
 }
 
+namespace {
+
+// "a.json at /A > b.json at /B/x > ...", the middle left out of a long one.
+std::string chainText(const std::vector<std::string>& chain) {
+    constexpr std::size_t kShownEachEnd = 4;
+    std::string out;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (chain.size() > 2 * kShownEachEnd + 1 && i == kShownEachEnd) {
+            out += " > ... (" + std::to_string(chain.size() - 2 * kShownEachEnd) + " more)";
+            i = chain.size() - kShownEachEnd - 1;
+            continue;
+        }
+        out += (out.empty() ? "" : " > ") + chain[i];
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<std::shared_ptr<SceneObject>> SceneLoader::build(Engine& engine, const SceneFile& file) {
-    Builder b{engine, file, {}, {}};
-    for (const json& n : file.json["objects"]) b.roots.push_back(b.node(n, ""));
-    b.fields();
-    return std::move(b.roots);
+    LoadTally& tally = engine.loadTally();
+    const bool outermost = tally.chain.empty();
+    if (outermost) tally = LoadTally{};
+    if (tally.chain.size() >= kMaxTemplateDepth) {
+        tally.failedChain = chainText(tally.chain);
+        throw SceneError(file.path.string() + ": /: templates nested more than " + std::to_string(kMaxTemplateDepth) +
+                         " deep");
+    }
+    tally.chain.push_back(file.name + ".json");
+    try {
+        Builder b{engine, file, tally, {}, {}};
+        for (const json& n : file.json["objects"]) b.roots.push_back(b.node(n, ""));
+        b.fields();
+        tally.chain.pop_back();
+        return std::move(b.roots);
+    } catch (const SceneError& e) {
+        // The deepest file to see the failure knows the whole chain; the outermost says it.
+        if (tally.failedChain.empty() && tally.chain.size() > 1) tally.failedChain = chainText(tally.chain);
+        tally.chain.pop_back();
+        if (!outermost) throw;
+        engine.dropTemplates(tally.newTemplates);
+        const std::string chain = std::move(tally.failedChain);
+        tally = LoadTally{};
+        if (chain.empty()) throw;
+        throw SceneError(std::string(e.what()) + " (template chain: " + chain + ")");
+    }
 }
 
 std::shared_ptr<SceneObject> SceneLoader::copyTree(const SceneObject& source) {

@@ -12,11 +12,21 @@
 // template file the one root is named too ("/Deer/Model/Heart"). A component entry on a
 // template copy whose class the copy already has sets that component's fields instead of
 // adding a second one.
+//
+// Limits, so that no file can run the game out of memory, stack or patience: a file of at
+// most kMaxFileBytes; children nested at most 128 deep; templates inside templates at most
+// kMaxTemplateDepth deep; at most kMaxComponents components a node; lists of at most
+// kMaxListEntries entries; and one load (a scene with every template it pulls in, each copy
+// counted) making at most kMaxLoadPieces pieces: objects, components, list entries and each
+// 64 bytes of text count one. Templates copying each other twice over would otherwise make
+// billions of objects from a few small files. A load past a limit fails with one line that
+// names the chain of templates it went through.
 
 #include "platform/Registry.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +45,12 @@ struct SceneFile {
 
 class SceneLoader {
 public:
+    static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+    /// The shipped scenes make a few thousand pieces a load.
+    static constexpr std::size_t kMaxLoadPieces = 200000;
+    static constexpr std::size_t kMaxTemplateDepth = 32;
+    static constexpr std::size_t kMaxComponents = 256;
+
     /// Reads and parses a file. Throws SceneError naming the file.
     static std::shared_ptr<SceneFile> read(const std::filesystem::path& path, const std::string& name);
     /// Builds the root objects of a file, outside any scene. Throws SceneError naming the

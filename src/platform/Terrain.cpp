@@ -117,17 +117,39 @@ void Terrain::build() {
                 amp *= rough;
                 freq *= 2.f;
             }
-            float h = total / norm * sz.y;
-            for (const Vec4& f : flats) {
-                if (!(f.z > 0.f)) continue;
+            heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] =
+                total / norm * sz.y;
+        }
+    if (flats.size() > kMaxFlats)
+        Log::error("Terrain" + where + ": " + std::to_string(flats.size()) + " flat areas; only the first " +
+                   std::to_string(kMaxFlats) + " are used");
+    // Each flat in turn, over the samples it reaches only (its radius and a half): every sample
+    // still sees the flats in their order, and the cost follows their size, not their number
+    // times the whole grid.
+    for (std::size_t i = 0; i < std::min(flats.size(), kMaxFlats); ++i) {
+        const Vec4& f = flats[i];
+        if (!(f.z > 0.f)) {
+            Log::error("Terrain" + where + ": a flat area needs a positive radius; it is left out");
+            continue;
+        }
+        if (!std::isfinite(f.x) || !std::isfinite(f.y)) continue;  // reaches no sample
+        const double reach = 1.5 * static_cast<double>(f.z);
+        auto range = [n, reach](float centre, float cell, int& lo, int& hi) {
+            lo = static_cast<int>(std::clamp(std::floor((centre - reach) / cell), 0.0, double(n - 1)));
+            hi = static_cast<int>(std::clamp(std::ceil((centre + reach) / cell), 0.0, double(n - 1)));
+        };
+        int x0, x1, z0, z1;
+        range(f.x, cellX, x0, x1);
+        range(f.y, cellZ, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const float wx = static_cast<float>(x) * cellX, wz = static_cast<float>(z) * cellZ;
+                float& h = heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)];
                 const float d = std::hypot(wx - f.x, wz - f.y);
                 const float blend = d <= f.z ? 1.f : 1.f - fade(std::min(1.f, (d - f.z) / (0.5f * f.z)));
                 h += (f.w - h) * blend;
             }
-            heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] = h;
-        }
-    for (const Vec4& f : flats)
-        if (!(f.z > 0.f)) Log::error("Terrain" + where + ": a flat area needs a positive radius; it is left out");
+    }
 
     const auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
     minHeight_ = *lo;

@@ -25,7 +25,9 @@ public:
     float featureSize = 64.f;     // width of the broadest hills, in world units
     /// Play areas: {x, z, radius, height}, x and z measured from the terrain's corner. Inside the
     /// radius the ground is exactly `height`; over another half radius it blends back into the hills.
+    /// At most kMaxFlats are used.
     std::vector<Vec4> flats;
+    static constexpr std::size_t kMaxFlats = 64;
     float waterLevel = -1000.f;   // the renderer draws water below this height (world y); -1000: none
 
     void onCreate() override;

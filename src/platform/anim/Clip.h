@@ -97,6 +97,12 @@ struct FieldCodec<std::vector<AnimClip>> {
     }
     static void copy(std::vector<AnimClip>& dst, const std::vector<AnimClip>& src, const CopyContext&) { dst = src; }
     static std::string print(const std::vector<AnimClip>& clips);
+    /// A copy makes the clips and their names; the keys are shared, read once with their file.
+    static std::size_t weight(const std::vector<AnimClip>& clips) {
+        std::size_t w = clips.size();
+        for (const AnimClip& c : clips) w += c.name.size() / kTextBytesPerPiece;
+        return w;
+    }
 };
 
 } // namespace tg

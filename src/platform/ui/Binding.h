@@ -30,6 +30,10 @@ struct FieldCodec<Binding> {
     static void load(Binding& dst, const nlohmann::json& j, LoadContext& ctx);
     static void copy(Binding& dst, const Binding& src, const CopyContext& c);
     static std::string print(const Binding& b);
+    static std::size_t weight(const Binding& b) {
+        const std::string* text = std::get_if<std::string>(&b.arg.v);
+        return (b.component.size() + b.op.size() + (text ? text->size() : 0)) / kTextBytesPerPiece;
+    }
 };
 
 } // namespace tg
