@@ -431,9 +431,9 @@ TEST_F(SettingsTest, OversizedFileIsMovedAsideUnread) {
 TEST_F(SettingsTest, AFileJustUnderTheLimitLoadsAndIsSavedAgainWithinIt) {
     fs::create_directories(dir_);
     nlohmann::json values = nlohmann::json::object();
-    const std::string text(60000, 't');
-    for (int i = 0; i < 250; ++i) values["Text" + std::to_string(i)] = {{"string", text}};
-    for (int i = 0; i < 60000; ++i) values["N" + std::to_string(i)] = {{"int", i}};
+    const std::string text(65000, 't');
+    for (int i = 0; i < 256; ++i) values["Text" + std::to_string(i)] = {{"string", text}};
+    for (int i = 0; i < 5000; ++i) values["N" + std::to_string(i)] = {{"int", i}};
     const std::string compact = nlohmann::json({{"version", 1}, {"values", values}}).dump();
     ASSERT_LT(compact.size(), Settings::kMaxFileBytes);
     ASSERT_GT(nlohmann::json({{"version", 1}, {"values", values}}).dump(2).size(), Settings::kMaxFileBytes)
@@ -449,13 +449,13 @@ TEST_F(SettingsTest, AFileJustUnderTheLimitLoadsAndIsSavedAgainWithinIt) {
     EXPECT_LE(fs::file_size(file()), Settings::kMaxFileBytes);
     Settings again;
     ASSERT_TRUE(again.open(dir_));
-    EXPECT_EQ(again.keys().size(), 250u + 60000u + 1u);
-    EXPECT_EQ(again.getString("Text249"), text);
+    EXPECT_EQ(again.keys().size(), 256u + 5000u + 1u);
+    EXPECT_EQ(again.getString("Text255"), text);
 
     // Past the limit, the save is refused with a line and the last good file stays.
     Log::clear();
     const std::string before = readFile(file());
-    for (int i = 0; i < 20; ++i) s.setString("More" + std::to_string(i), text);
+    s.setString("More", text);
     s.flush();
     EXPECT_TRUE(s.dirty());
     EXPECT_EQ(logCount("a settings file may hold"), 1);

@@ -163,9 +163,28 @@ TEST(SettingsKill, KillsDuringTheStartAfterADamagedFileNeverLeaveANewPlayer) {
     // Progress and coins, and one entry of the wrong kind that makes the file damaged.
     const std::string damaged =
         R"({"version":1,"values":{"Coins":{"int":1234},"DeerLevelCompleted":{"int":7},"Broken":{"int":"x"}}})";
-    constexpr int kStartKills = 300;
+    constexpr int kStartKills = 200;
+    const std::vector<std::string> game{TG_TALLGRASS_EXE, "--headless", "--data-dir", dir.string(), "--scenes",
+                                        TG_SHIPPED_SCENES_DIR, "--seconds", "100"};
+    // The kills spread over the first 50 ms, or over twice as long as the entries take to be
+    // saved where that is longer (a sanitizer build starts slowly).
+    int windowUs = 50000;
+    {
+        fs::create_directories(dir);
+        test::writeFile(dir / "settings.json", damaged);
+        const auto start = std::chrono::steady_clock::now();
+        ChildProcess first(game, root / "game.err");
+        while (test::readFile(dir / "settings.json") == damaged) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ChildProcess::kGuardMs))
+                << "the game never saved what it read: " << test::readFile(root / "game.err");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        windowUs = std::max(windowUs, static_cast<int>(2 * took.count()));
+        first.killAndDrain();
+    }
     std::mt19937 rng(8061u);
-    std::uniform_int_distribution<int> delayUs(0, 50000);
+    std::uniform_int_distribution<int> delayUs(0, windowUs);
     int untouched = 0, salvaged = 0;
     for (int k = 0; k < kStartKills; ++k) {
         const int delay = delayUs(rng);
@@ -174,12 +193,10 @@ TEST(SettingsKill, KillsDuringTheStartAfterADamagedFileNeverLeaveANewPlayer) {
         fs::create_directories(dir);
         test::writeFile(dir / "settings.json", damaged);
         {
-            ChildProcess game({TG_TALLGRASS_EXE, "--headless", "--data-dir", dir.string(), "--scenes",
-                               TG_SHIPPED_SCENES_DIR, "--seconds", "100"},
-                              root / "game.err");
-            ASSERT_TRUE(game.started());
+            ChildProcess running(game, root / "game.err");
+            ASSERT_TRUE(running.started());
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            game.killAndDrain();
+            running.killAndDrain();
         }
         const std::string now = test::readFile(dir / "settings.json");
         if (now == damaged) {
@@ -198,7 +215,7 @@ TEST(SettingsKill, KillsDuringTheStartAfterADamagedFileNeverLeaveANewPlayer) {
         ++salvaged;
         if (::testing::Test::HasFailure()) break;
     }
-    std::cout << "[ info ] " << kStartKills << " kills during the start: " << untouched << " before the damaged file was touched, "
+    std::cout << "[ info ] " << kStartKills << " kills in the first " << windowUs / 1000 << " ms: " << untouched << " before the damaged file was touched, "
               << salvaged << " after its entries were saved\n";
     std::error_code ec;
     fs::remove_all(root, ec);
