@@ -4,9 +4,11 @@
 # Without a display it runs under Xvfb; without Xvfb it is skipped (77).
 # A script that ends early (the program quit) ends with status 0 without reaching its last
 # lines, so the run must also print LAST-LINE, the output of the script's last command.
-#   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER LAST-LINE
+# Any further arguments go to the program.
+#   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER LAST-LINE [OPTION...]
 set -u
 exe="$1" check="$2" script="$3" out="$4" last="$5"
+shift 5
 here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$out"
@@ -21,7 +23,7 @@ if [ -n "${E2E_NO_DATA_FOLDER:-}" ]; then data=(env -u TALLGRASS_DATA_DIR -u XDG
 
 # No sound card is needed: SDL's silent output stands in.
 if ! SDL_AUDIODRIVER=dummy "${wrap[@]}" "${data[@]}" "$exe" --width 1280 --height 720 --seed 1 \
-    --script "$script" --frame-report "$out/frames.txt" >"$out/run.log" 2>&1; then
+    --script "$script" --frame-report "$out/frames.txt" "$@" >"$out/run.log" 2>&1; then
   echo "e2e: the program failed:"
   cat "$out/run.log"
   exit 1
