@@ -243,7 +243,7 @@ void MenuManager::ShowRewardedAd() {
         } else if (r == AdResult::Finished) {
             payVideoReward(*eng);
         }
-    });
+    }, "WATCH TO THE END FOR " + std::to_string(kVideoReward) + " COINS");
 }
 
 void MenuManager::HandleShowResult(AdResult result) {

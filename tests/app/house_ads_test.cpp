@@ -27,7 +27,7 @@ protected:
     AdPacing& pacing() { return engine.service<AdPacing>(); }
     void showRewarded() {
         result.reset();
-        video().show(VideoAds::kRewardedPlacement, [this](AdResult r) { result = r; });
+        video().show(VideoAds::kRewardedPlacement, [this](AdResult r) { result = r; }, "FOR WATCHING");
     }
     /// Frames of `dt` with nothing pressed, for `seconds`.
     void run(double seconds, double dt = 1.0 / 60.0) {
@@ -55,6 +55,7 @@ TEST_F(HouseAdsTest, AVideoPlaysToItsEndUnlessClosed) {
     run(AdPacing::kVideoSeconds * 0.5);
     EXPECT_FALSE(result.has_value());
     EXPECT_NEAR(HouseAds::screen(engine).progress, 0.5f, 0.02f);
+    EXPECT_EQ(HouseAds::screen(engine).caption, "FOR WATCHING");
     run(AdPacing::kVideoSeconds * 0.6);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, AdResult::Finished);

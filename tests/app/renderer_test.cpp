@@ -125,7 +125,7 @@ TEST_F(WindowRendererTest, MeshesAreBuiltOnceAndNotEveryFrame) {
 
 TEST_F(WindowRendererTest, InfraredDarkensTheWorldAndMarkersGlow) {
     Model* marker = box({0, 2, 6}, {0.9f, 0.2f, 0.1f, 1}, Vec3(0.6f));
-    marker->object().add(*Registry::find("DeerHeart"));
+    marker->marker = true;
     marker->setEnabled(true);
     draw();
     const Rgb groundBefore = at(20, kHeight - 20), markerBefore = at(kWidth / 2, kHeight / 2);
@@ -145,7 +145,7 @@ TEST_F(WindowRendererTest, InfraredDarkensTheWorldAndMarkersGlow) {
 TEST_F(WindowRendererTest, AMarkerShowsThroughTheBodyAroundItButNotThroughAWall) {
     box({0, 2, 8}, {0.2f, 0.5f, 0.2f, 1}, {0.8f, 0.8f, 0.8f});  // the body: the marker is inside it
     Model* marker = box({0, 2, 8}, {1.f, 0.1f, 0.1f, 1}, Vec3(0.3f));
-    marker->object().add(*Registry::find("DeerHeart"));
+    marker->marker = true;
     marker->setEnabled(true);
     draw();
     const Rgb shown = at(kWidth / 2, kHeight / 2);

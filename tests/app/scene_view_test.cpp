@@ -16,6 +16,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/render/Light.h"
 #include "platform/render/Model.h"
 #include "platform/render/SkinnedMesh.h"
 
@@ -114,6 +115,25 @@ TEST_F(SceneViewTest, TheMainCamerasPoseAndFieldOfViewMakeTheView) {
     EXPECT_EQ(view.eye, Vec3(10, 5, 0));
 }
 
+TEST_F(SceneViewTest, TheScenesSunLightsTheWorldAlongItsForwardWhateverItsName) {
+    addCamera({0, 2, 0});
+    collectWorld(engine, 1.f, view);
+    const Vec3 afternoon = view.sunDirection;
+    // A name is only a name: an object called like the menu's sun lights nothing.
+    SceneObject* named = engine.createObject("Directional Light");
+    named->setLocalRotation(glm::angleAxis(glm::radians(80.f), Vec3(1, 0, 0)));
+    collectWorld(engine, 1.f, view);
+    EXPECT_EQ(view.sunDirection, afternoon);
+    SceneObject* sunObject = engine.createObject("Evening");
+    sunObject->setLocalRotation(glm::angleAxis(glm::radians(20.f), Vec3(1, 0, 0)));
+    Light* sun = sunObject->add<Light>();
+    collectWorld(engine, 1.f, view);
+    EXPECT_LT(glm::length(view.sunDirection + sunObject->forward()), 1e-5f);
+    sun->setEnabled(false);
+    collectWorld(engine, 1.f, view);
+    EXPECT_EQ(view.sunDirection, afternoon);
+}
+
 TEST_F(SceneViewTest, AnimalsAreDrawnOnTheBonesOfTheirSkeletons) {
     addCamera({0, 2, -10});
     ClipAnimation* clips = animal("deer");
@@ -156,7 +176,7 @@ TEST_F(SceneViewTest, LivingBodiesAreWarmTheInfraredSkinWarmestMarkersHottestThe
     SkinnedMesh* skin = nullptr;
     animal("deer", &skin);
     Model* marker = model("box");
-    marker->object().add(*Registry::find("DeerHeart"));
+    marker->marker = true;
     model("rock");
     model("snow");
     frames(1);
@@ -218,7 +238,7 @@ TEST_F(SceneViewTest, MarkersInsideAnAnimalAreDrawnWhereTheirBonesTookThem) {
     ClipAnimation* clips = animal("deer");
     SceneObject* headBone = clips->object().find("Armature/Hips/Neck/Head");
     Model* brain = model("box", headBone, {0, 0.02f, 0.05f});
-    brain->object().add(*Registry::find("DeerHeart"));
+    brain->marker = true;
     frames(1);
     const Vec3 standing = Vec3(find("box")->world[3]);
     clips->play("Bow");

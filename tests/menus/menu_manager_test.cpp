@@ -273,6 +273,7 @@ TEST_F(MenuRewardedVideo, ClosingTheVideoEarlySkipsItAndWatchingToTheEndPays) {
     press("/Canvas/MainMenu/FreeCoins");  // a second press while it plays shows nothing more
     EXPECT_TRUE(video.showing());
     EXPECT_EQ(video.shows("rewardedVideo"), 1);
+    EXPECT_EQ(video.showingCaption(), "WATCH TO THE END FOR 250 COINS");  // what the video says across it
     frames(30);
     video.finish(AdResult::Skipped);
     EXPECT_EQ(store().getInt("Coins"), 0);

@@ -107,7 +107,7 @@ def gallery_scene():
     hunt["position"] = [0, round(g.height(0.0, 0.0), 4), 0]
     return {"objects": [
         g.node(),
-        obj("Directional Light", None, rot=(50, -30, 0)),
+        obj("Directional Light", [comp("Light")], rot=(50, -30, 0)),
         obj("Environment", [comp("Brenn_Environment", WindSpeed=[2.5, 0, 1.0])]),
         obj("Kit", [comp("ShootingKitManager")]),
         cam,

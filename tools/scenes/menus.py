@@ -151,7 +151,7 @@ def main_menu_scene():
                         rot=(0, 90, 0), scale=(1.6, 1.6, 1.6), active=False))
     return {"objects": [
         obj("MenuCamera", [comp("Camera", fieldOfView=40)], pos=(0, 1.5, -3.2), rot=(6, 0, 0)),
-        obj("Directional Light", [comp("AudioSource", clip="click", spatial=False, bus="interface")], rot=(50, -30, 0)),
+        obj("Directional Light", [comp("Light"), comp("AudioSource", clip="click", spatial=False, bus="interface")], rot=(50, -30, 0)),
         obj("Ads", [comp("AdsControl")]),
         obj("Menu", [comp("AudioSource", clip="music", loop=True, playOnAwake=True, spatial=False, bus="music"),
                      comp(MM, mainMenuPanel="/Canvas/MainMenu", weaponsPanel="/Canvas/Weapons",

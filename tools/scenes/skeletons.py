@@ -125,7 +125,7 @@ def person_joints():
 
 def marker(name, color, at, size):
     """A heart or brain marker: a small glowing ball, hidden until infrared goes on."""
-    return obj(name, [comp("Model", kind="ball", color=list(color), size=[size, size, size]),
+    return obj(name, [comp("Model", kind="ball", color=list(color), size=[size, size, size], marker=True),
                       comp("DeerHeart")], active=False, pos=rounded(at))
 
 

@@ -13,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/render/Light.h"
 #include "platform/render/Model.h"
 #include "platform/render/SkinnedMesh.h"
 
@@ -25,9 +26,6 @@
 namespace tg {
 
 namespace {
-
-/// The class name of the heart and brain markers inside the animals: they glow under infrared.
-constexpr const char* kMarkerClass = "DeerHeart";
 
 /// Seconds since the death clip of the animal `o` belongs to began (its clip's own time, which
 /// stops when the clip ends); below 0 while it lives.
@@ -172,11 +170,14 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             w.range = finder->range;
     }
     if (const WindHolder* wind = ShootingKitManager::wind()) w.wind = wind->windSpeed();
-    if (const SceneObject* light = engine.findByName("Directional Light"); light && light->activeInTree())
-        w.sunDirection = -light->forward();
-
+    bool sunSeen = false;
     for (Component* c : engine.liveComponents()) {
         if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+        if (auto* sun = dynamic_cast<Light*>(c); sun && !sunSeen) {
+            sunSeen = true;
+            w.sunDirection = -sun->object().forward();
+            continue;
+        }
         if (auto* t = dynamic_cast<Terrain*>(c)) {
             w.terrains.push_back({t, t->object().position()});
             continue;
@@ -233,7 +234,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             d.world = sizeShapesMesh(model->kind) ? pose : pose * glm::scale(Mat4(1.f), model->size);
             d.emission = emissionOf(model->kind);
             d.heat = ThermalLook::materialHeat(model->kind);
-            if (o.get(kMarkerClass)) {
+            if (model->marker) {
                 d.heat = 1.f;
                 d.emission = 1.f;
                 d.seenThrough = true;

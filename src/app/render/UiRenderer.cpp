@@ -269,8 +269,7 @@ void UiRenderer::ads(const AdScreen& s) {
         image(SpriteShape::Circle, {w * 0.62f - sun * 0.5f, h * 0.28f + sun * (0.1f + t * 0.6f) - sun * 0.5f, sun, sun},
               {1.f, 0.85f, 0.5f, 0.9f}, 1.f);
         rect({0, 0, w, h * 0.28f}, {0.18f, 0.24f, 0.1f, 1.f});
-        const bool rewarded = s.placement == "rewardedVideo";
-        textBox(rewarded ? "WATCH TO THE END FOR 250 COINS" : "A WORD FROM THE LODGE",
+        textBox(s.caption.empty() ? "A WORD FROM THE LODGE" : s.caption,
                 {0, h * 0.62f, w, h * 0.2f}, 44.f * scale_, {1, 1, 1, 1}, 1);
         char left[48];
         std::snprintf(left, sizeof left, "video ends in %d s", int(std::ceil(s.secondsLeft)));

@@ -21,6 +21,7 @@ AdScreen HouseAds::screen(const Engine& engine) {
     if (video.showing()) {
         s.kind = AdScreen::Kind::Video;
         s.placement = video.showingPlacement();
+        s.caption = video.showingCaption();
         s.progress = float(std::clamp(played / AdPacing::kVideoSeconds, 0.0, 1.0));
         s.secondsLeft = std::max(0.0, AdPacing::kVideoSeconds - played);
     } else if (banner.interstitialOpen()) {

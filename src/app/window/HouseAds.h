@@ -16,6 +16,7 @@ struct AdScreen {
     enum class Kind { None, Interstitial, Video } kind = Kind::None;
     bool banner = false;
     std::string placement;  // the video's
+    std::string caption;    // what the video says across it; empty: the house line
     float progress = 0.f;   // how much of the video has played, 0..1
     double secondsLeft = 0;
 };

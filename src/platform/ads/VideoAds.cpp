@@ -35,13 +35,14 @@ bool VideoAds::isReady(const std::string& placement) const {
 
 void VideoAds::setReady(const std::string& placement, bool ready) { notReady_[key(placement)] = !ready; }
 
-void VideoAds::show(const std::string& placement, Callback callback) {
+void VideoAds::show(const std::string& placement, Callback callback, std::string caption) {
     const std::string p = key(placement);
     if (!isReady(p) || showing_) return;
     history_.push_back({AdShow::Kind::Video, p, adFrameNow()});
     Log::info("video ad shown: " + p);
     showing_ = true;
     showingPlacement_ = p;
+    showingCaption_ = std::move(caption);
     pending_ = std::move(callback);
     if (finishAtOnce) finish(outcome);
 }
@@ -50,6 +51,7 @@ void VideoAds::finish(AdResult result) {
     if (!showing_) return;
     showing_ = false;
     showingPlacement_.clear();
+    showingCaption_.clear();
     // Moved out first: the callback may show the next video.
     Callback cb = std::move(pending_);
     pending_ = {};

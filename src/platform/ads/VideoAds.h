@@ -37,9 +37,10 @@ public:
     bool isReady(const std::string& placement = {}) const;
     void setReady(const std::string& placement, bool ready);
 
-    /// Shows a video of `placement` (empty: the default one). Nothing happens, and the
-    /// callback is not called, when that placement is not ready or a video is already on screen.
-    void show(const std::string& placement = {}, Callback callback = {});
+    /// Shows a video of `placement` (empty: the default one), with `caption` across it (what
+    /// the player gets for watching; empty: the house line). Nothing happens, and the callback
+    /// is not called, when that placement is not ready or a video is already on screen.
+    void show(const std::string& placement = {}, Callback callback = {}, std::string caption = {});
 
     /// How the next shows end while `finishAtOnce` is set.
     AdResult outcome = AdResult::Finished;
@@ -49,6 +50,7 @@ public:
     void finish(AdResult result);
     bool showing() const { return showing_; }
     const std::string& showingPlacement() const { return showingPlacement_; }
+    const std::string& showingCaption() const { return showingCaption_; }
 
     int shows(const std::string& placement = {}) const;
     const std::vector<AdShow>& history() const { return history_; }
@@ -59,6 +61,7 @@ private:
     std::vector<AdShow> history_;
     bool showing_ = false;
     std::string showingPlacement_;
+    std::string showingCaption_;
     Callback pending_;
 };
 

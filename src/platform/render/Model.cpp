@@ -6,5 +6,6 @@ TG_COMPONENT(Model) {
     c.field("color", &Model::color);
     c.field("size", &Model::size);
     c.field("variant", &Model::variant);
+    c.field("marker", &Model::marker);
 }
 } // namespace tg

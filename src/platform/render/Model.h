@@ -13,6 +13,9 @@ public:
     Vec3 size{1, 1, 1};
     /// Extra choice within a kind (tree species, rock shape), so scenes vary.
     int variant = 0;
+    /// A marker: drawn at full heat and seen through whatever stands before it, so the infrared
+    /// view shows it inside a body.
+    bool marker = false;
 };
 
 } // namespace tg

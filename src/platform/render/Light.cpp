@@ -1,0 +1,7 @@
+#include "platform/render/Light.h"
+
+#include "platform/Registry.h"
+
+namespace tg {
+TG_COMPONENT(Light) {}
+} // namespace tg
