@@ -30,7 +30,7 @@ targets=(scene settings script record)
 mkdir -p "$build"
 echo "== fuzz: configure"
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTALLGRASS_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 || {
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   echo "fuzz: configure failed" >&2
   exit 1
