@@ -17,6 +17,7 @@
 // "allocs" (operator new calls) per iteration. On a busy machine, trust instruction counts
 // (valgrind --tool=callgrind) over these times; the README says how.
 
+#include "animals/EnemyOrg.h"
 #include "app/core/Bot.h"
 #include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
@@ -268,6 +269,10 @@ public:
     static constexpr int kFrames = 240;
     static constexpr int kBullets = 20;
 
+    /// `crowd` animals in all: the scene's 200, then more of the same kinds placed the way the
+    /// scene places its own (12 to 72 m from the player), so the crowd grows denser.
+    explicit StressTake(int crowd = 200) : crowd_(crowd) {}
+
     bool begin(std::string& error) {
         engine_.reset();
         engine_ = makeEngine(bench::fixtureScenes());
@@ -290,6 +295,14 @@ public:
         };
         settle(*player_);
         for (const auto& a : herd->children()) settle(*a);
+        for (int i = static_cast<int>(herd->childCount()); i < crowd_; ++i) {
+            SceneObject* a = addAnimal(*herd, i);
+            if (!a) {
+                error = "bench_stress's animal templates did not load";
+                return false;
+            }
+            settle(*a);
+        }
         animals_ = static_cast<int>(herd->childCount());
         bullet_ = engine_->loadTemplate("bench_bullet");
         if (!bullet_) {
@@ -327,6 +340,26 @@ public:
     int animals() const { return animals_; }
 
 private:
+    /// The i-th animal of the crowd: its kind, ring and bearing as the scene's generator
+    /// (bench/make_stress_scene.py) gives the first 200.
+    SceneObject* addAnimal(SceneObject& herd, int i) {
+        static constexpr const char* kKinds[] = {"bench_lion", "bench_bear", "bench_wolf", "bench_boar",
+                                                 "bench_rhino", "bench_deer", "bench_shooter", "bench_scout"};
+        const std::string kind = kKinds[i % 8];
+        std::shared_ptr<SceneObject>& prototype = kinds_[i % 8];
+        if (!prototype) prototype = engine_->loadTemplate(kind);
+        if (!prototype) return nullptr;
+        const float ring = 12.f + static_cast<float>(i * 7919 % 600) / 10.f;
+        const float angle = static_cast<float>(i) * 2.39996f;
+        const Vec3 at(ring * std::sin(angle), 31.f, ring * std::cos(angle));
+        SceneObject* a = engine_->instantiate(*prototype, at, glm::angleAxis(angle, Vec3(0.f, 1.f, 0.f)), &herd);
+        // Like the scene's own scouts, it is handed the player rather than looking for him.
+        if (auto* scout = a ? a->get<EnemyOrg>() : nullptr) scout->playerTarget = Ref<SceneObject>(player_);
+        return a;
+    }
+
+    int crowd_ = 200;
+    std::shared_ptr<SceneObject> kinds_[8];
     std::unique_ptr<Engine> engine_;
     std::shared_ptr<SceneObject> bullet_;
     SceneObject* player_ = nullptr;
@@ -356,6 +389,26 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["shots"] = shots / n;
 }
 BENCHMARK(BM_StressFrame)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+/// The stress frame with 200, 400, 800 and 1600 animals in the same 72 m round the player:
+/// "per_animal_us" should stay about the same as the crowd grows denser.
+void BM_CrowdFrame(benchmark::State& state) {
+    StressTake take(static_cast<int>(state.range(0)));
+    bench::Tally tally;
+    std::string error;
+    for (auto _ : state) {
+        if (take.finished() && !take.begin(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        take.topUp();
+        bench::measure(state, tally, [&] { take.run(); });
+    }
+    tally.report(state);
+    state.counters["animals"] = take.animals();
+    state.counters["per_animal_us"] = state.counters["us"] / std::max(1, take.animals());
+}
+BENCHMARK(BM_CrowdFrame)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- loading -------------------------------------------------------------------------------
 
