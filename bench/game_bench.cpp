@@ -6,7 +6,9 @@
 //                                frame to its end: the worst frame against the median
 //   BM_StressFrame               one frame of 200 animals of every kind round the player, with
 //                                20 bullets in flight
+//   BM_CrowdFrame/200../1600     the stress frame with ever more animals in the same 72 m
 //   BM_LoadScene/2, /3           a game scene read from its file, built and run to its first frame
+//   BM_UnloadScene/1000../10000  a scene of that many animals torn down
 //   BM_SettingsWrite/frame       one save of the stored settings, as a frame pays for it (the
 //                                engine's saves go to a writer thread)
 //   BM_SettingsWrite/disk        the same save done in place (temporary file, sync, rename)
@@ -439,6 +441,34 @@ void BM_LoadScene(benchmark::State& state, const char* scene, int mission) {
 }
 BENCHMARK_CAPTURE(BM_LoadScene, 2, "2", 20)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadScene, 3, "3", 19)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// A scene of `n` animals, each at the root of the scene and a few metres from the next, that
+/// has run one frame, unloaded: "per_animal_us" should not grow with the crowd.
+void BM_UnloadScene(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    static constexpr const char* kKinds[] = {"bench_lion", "bench_bear", "bench_wolf", "bench_deer"};
+    bench::Tally tally;
+    for (auto _ : state) {
+        auto engine = makeEngine(bench::fixtureScenes());
+        engine->newEmptyScene("crowd");
+        std::shared_ptr<SceneObject> kinds[4];
+        for (int k = 0; k < 4; ++k)
+            if (!(kinds[k] = engine->loadTemplate(kKinds[k]))) {
+                state.SkipWithError("the bench animal templates did not load");
+                return;
+            }
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+        for (int i = 0; i < n; ++i) {
+            const Vec3 at(static_cast<float>(i % side) * 3.f, 0.f, static_cast<float>(i / side) * 3.f);
+            engine->instantiate(*kinds[i % 4], at, Quat(1.f, 0.f, 0.f, 0.f));
+        }
+        engine->runFrame(kDt);
+        bench::measure(state, tally, [&] { engine->unloadScene(); });
+    }
+    tally.report(state);
+    state.counters["per_animal_us"] = state.counters["us"] / n;
+}
+BENCHMARK(BM_UnloadScene)->Arg(1000)->Arg(4000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- stored settings -----------------------------------------------------------------------
 

@@ -168,8 +168,14 @@ Scene& Engine::newEmptyScene(const std::string& name) {
 
 void Engine::unloadScene() {
     if (!scene_) return;
+    // The physics of the whole scene in one pass, not one collider at a time.
+    if (physics_) physics_->clear();
     std::vector<std::shared_ptr<SceneObject>> roots = scene_->roots();
+    // The roots are let go together at the end, not taken out of the list one by one.
+    unloading_ = true;
     for (auto& r : roots) destroyNow(*r);
+    unloading_ = false;
+    scene_->mutableRoots().clear();
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
@@ -302,7 +308,7 @@ void Engine::destroyNow(SceneObject& o) {
     if (SceneObject* p = o.parent()) {
         auto& v = p->mutableChildren();
         v.erase(std::remove(v.begin(), v.end(), keep), v.end());
-    } else if (scene_) {
+    } else if (scene_ && !unloading_) {
         auto& v = scene_->mutableRoots();
         v.erase(std::remove(v.begin(), v.end(), keep), v.end());
     }

@@ -291,6 +291,7 @@ private:
     double physicsAccumulator_ = 0.0;
     std::atomic<bool> quitRequested_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);
+    bool unloading_ = false;  // the whole scene is being destroyed
 };
 
 template <class T>

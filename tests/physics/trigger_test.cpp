@@ -134,6 +134,45 @@ TEST_F(PhysicsTrigger, DestroyingOnlyTheZoneColliderRaisesExitOnBothObjects) {
     EXPECT_EQ(zoneLog->countPrefix("stay"), 2) << "stays end with the collider";
 }
 
+/// Writes every notice into a list the test owns, so it can be read after its scene is gone.
+class NoticeTape : public Component {
+public:
+    std::vector<std::string>* tape = nullptr;
+    void onTriggerEnter(Collider& o) override { write("enter " + o.object().name()); }
+    void onTriggerExit(Collider& o) override { write("exit " + o.object().name()); }
+    void write(const std::string& line) {
+        if (tape) tape->push_back(object().name() + ": " + line);
+    }
+};
+
+TEST_F(PhysicsTrigger, AnUnloadedSceneLeavesNothingInTheWorldAndTheNextSceneWorksAsNew) {
+    std::vector<std::string> tape;
+    zone->add<NoticeTape>()->tape = &tape;
+    visitor->add<NoticeTape>()->tape = &tape;
+    SceneObject* leaver = sphere("leaver", Vec3(-0.5f, 0, 0), 0.3f);
+    floor();
+    SceneObject* crate = box("crate", Vec3(5, 0.6f, 0), Vec3(1));
+    crate->add<RigidBody>();
+    mover("walker", Vec3(-5, 0, 0));
+    enter();
+    steps(3);
+    leaver->setActive(false);  // its exit would come with the next step, which never comes
+    tape.clear();
+    engine.newEmptyScene("next");
+    EXPECT_TRUE(tape.empty()) << "the scene went without notices; first: " << (tape.empty() ? "" : tape[0]);
+    EXPECT_EQ(world().colliderCount(), 0u);
+    RayHit hit;
+    EXPECT_FALSE(world().raycast(Vec3(-10, 0.3f, 0), Vec3(1, 0, 0), 20.f, hit, kAllLayers));
+
+    SceneObject* zone2 = box("zone2", Vec3(0), Vec3(2), true);
+    zone2->add<NoticeTape>()->tape = &tape;
+    sphere("visitor2", Vec3(0.5f, 0, 0), 0.5f);
+    steps(2);
+    EXPECT_EQ(tape, (std::vector<std::string>{"zone2: enter visitor2"}));
+    ASSERT_TRUE(world().raycast(Vec3(-10, 0, 0), Vec3(1, 0, 0), 20.f, hit, kAllLayers));
+    EXPECT_EQ(hit.object, zone2);
+}
+
 TEST_F(PhysicsTrigger, ZonesSeeBodiesKinematicCollidersMoversAndOtherZones) {
     // The body passes on one side of the zone's middle, the mover stands on the other: they never meet.
     SceneObject* faller = sphere("faller", Vec3(-5, 0, 0.7f), 0.3f);

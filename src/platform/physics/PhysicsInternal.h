@@ -183,6 +183,8 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<CharacterMover>> riders;
     bool complainedZeroRay = false;
 
+    // Everything out of the world at once, without notices; the components are told they are out.
+    void clear();
     // Entering and leaving the Bullet world, without notices.
     void place(detail::ColliderSlot& s);
     void unplace(detail::ColliderSlot& s);

@@ -258,10 +258,22 @@ PhysicsWorld::Impl::Impl(Engine& e)
     layerMasks.fill(kAllLayers);
 }
 
-PhysicsWorld::Impl::~Impl() {
+PhysicsWorld::Impl::~Impl() { clear(); }
+
+void PhysicsWorld::Impl::clear() {
     pendingExits.clear();
     overlaps.clear();
     contacts.clear();
+    riders.clear();
+    // Bullet's pairs go first, each found by its hash: an object leaving the broadphase looks
+    // through every pair for its own, which for a whole scene's colliders one by one is
+    // quadratic (a crowd of thousands took seconds to unload).
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    while (pairs.size() > 0) {
+        const btBroadphasePair last = pairs[pairs.size() - 1];
+        cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &dispatcher);
+    }
     for (auto& b : bodies) {
         unplaceBody(*b);
         b->rigidBody->setSlot(nullptr);
@@ -271,6 +283,10 @@ PhysicsWorld::Impl::~Impl() {
         if (s->object) world.removeCollisionObject(s->object.get());
         s->collider->setSlot(nullptr, nullptr);
     }
+    bodies.clear();
+    colliders.clear();
+    terrains.clear();
+    ++bodyEpoch;
 }
 
 void PhysicsWorld::Impl::readPose(const Collider& c, Vec3& p, Quat& q, Vec3& s) const {
@@ -867,6 +883,8 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
+
+void PhysicsWorld::clear() { impl_->clear(); }
 
 void PhysicsWorld::objectMoved(SceneObject& o) { impl_->reown(o); }
 

@@ -88,6 +88,9 @@ public:
     /// Once a frame, after the frame hooks: every character mover standing on something that
     /// moved or turned since the last frame moves and turns with it (CharacterMover::carry).
     void carryRiders();
+    /// The scene is going: every collider, mover and body leaves the world at once, with no
+    /// trigger exits; their components then find themselves already out of it.
+    void clear();
     /// Colliders in the world (enabled, on active objects), movers included.
     std::size_t colliderCount() const;
     /// Physics steps run so far.
