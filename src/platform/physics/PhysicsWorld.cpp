@@ -457,7 +457,9 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     Vec3 p, sc;
     Quat q;
     readPose(c, p, q, sc);
-    const bool joins = !trigger && c.canJoinBody() && bodyFor(c) != nullptr;
+    // Whether it is part of a body changes only with bodies coming and going, or its trigger flag.
+    const bool joins = s.bodyEpoch == bodyEpoch && trigger == s.trigger ? s.joinsBody
+                                                                        : !trigger && c.canJoinBody() && bodyFor(c) != nullptr;
     if ((o.layer() & 31) != s.layer || trigger != s.trigger || joins != s.joinsBody || sc != s.scale || !shapeKept) {
         unplace(s);
         place(s);
