@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -36,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
+
+// Taken as the program starts, before main: how long a player waits for the first picture.
+const Clock::time_point launched = Clock::now();
 
 /// The longest frame the game is told about: after a stall (a slow load, a dragged window)
 /// the world steps on by at most this, instead of leaping.
@@ -194,6 +198,11 @@ private:
         beforeSwap();
         window_.swap();
         const Clock::time_point t3 = Clock::now();
+        if (report_.size() == 0) {
+            char line[64];
+            std::snprintf(line, sizeof line, "first frame shown %.3f s after launch", secondsBetween(launched, t3));
+            Log::info(line);
+        }
         updateMouse();
         report_.add({secondsBetween(t0, t3), secondsBetween(t1, t2), secondsBetween(t2, t3)});
     }
