@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace tg {
 
@@ -33,12 +35,16 @@ void ClipPlayer::bind(SceneObject& root, const std::vector<AnimClip>& clips) {
     trackChannel_.clear();
     firstTrack_.assign(clips.size(), 0);
     boundTracks_.assign(clips.size(), nullptr);
+    // The clips of one skeleton move the same bones: each path is looked for once.
+    std::unordered_map<std::string_view, SceneObject*> found;
     for (std::size_t i = 0; i < clips.size(); ++i) {
         boundTracks_[i] = clips[i].tracks.get();
         firstTrack_[i] = static_cast<std::uint32_t>(trackChannel_.size());
         if (!clips[i].tracks) continue;
         for (const ClipTrack& t : *clips[i].tracks) {
-            SceneObject* target = trackTarget(root, t.path);
+            auto [at, fresh] = found.try_emplace(t.path, nullptr);
+            if (fresh) at->second = trackTarget(root, t.path);
+            SceneObject* target = at->second;
             std::uint32_t ch = kNoChannel;
             if (target) {
                 for (std::size_t k = 0; k < channels_.size() && ch == kNoChannel; ++k)
