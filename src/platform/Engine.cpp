@@ -156,6 +156,7 @@ bool Engine::activateScene(const SceneFile& file) {
     // Creation in tree order, every object before any first frame.
     for (auto& r : roots)
         if (r->activeInTree()) onActivated(*r);
+    if (physics_) physics_->settle();
     return true;
 }
 

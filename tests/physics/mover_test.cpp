@@ -163,6 +163,41 @@ TEST_F(PhysicsMover, PassesThroughTriggersAndDynamicBodiesButNotOtherMovers) {
     EXPECT_NEAR(m->object().position().z, 10.f - 0.8f, 0.05f) << "stopped by the stag only";
 }
 
+TEST_F(PhysicsMover, ACrateIsPassedThroughOnlyWhileItsBodyIsOnWhateverOtherBodiesDo) {
+    floor();
+    SceneObject* crate = box("crate", Vec3(0, 1, 6), Vec3(1));
+    CharacterMover* m = mover("deer", Vec3(0, 0, 0));
+    // Shots are bodies that come and go elsewhere in the meantime.
+    auto shot = [&] {
+        SceneObject* bullet = sphere("bullet", Vec3(30, 5, 0), 0.05f);
+        bullet->add<RigidBody>()->useGravity = false;
+        steps(1);
+        engine.destroy(bullet);
+        steps(1);
+    };
+    auto walk = [&] {
+        m->object().setPosition(Vec3(0, 0, 0));
+        steps(1);
+        m->move(Vec3(0, 0, 12));
+        return m->object().position().z;
+    };
+    struct Stage {
+        const char* what;
+        bool bodyOn;
+        float reached;
+    };
+    auto* body = crate->add<RigidBody>();
+    body->useGravity = false;  // nothing moves it: it stays where it is put
+    const Stage stages[] = {{"with its body on", true, 12.f}, {"its body switched off", false, 5.5f - 0.4f},
+                            {"its body on again", true, 12.f}};
+    for (const Stage& st : stages) {
+        SCOPED_TRACE(st.what);
+        body->setEnabled(st.bodyOn);
+        shot();
+        EXPECT_NEAR(walk(), st.reached, 0.05f);
+    }
+}
+
 TEST_F(PhysicsMover, IgnoresCollidersOfItsOwnObjectAndChildren) {
     floor();
     CharacterMover* m = mover("deer", Vec3(0, 0, 0));

@@ -80,7 +80,8 @@ struct ColliderSlot {
     bool trigger = false;
     bool joinsBody = false;
     // What the last sync saw: the object's transform stamp and the world's body count of
-    // changes. While both hold (and layer, trigger flag and shape key), nothing is to be done.
+    // changes (set back when a body comes to or leaves its own object, so it looks again).
+    // While both hold (and layer, trigger flag and shape key), nothing is to be done.
     std::uint64_t stamp = 0;
     std::uint64_t bodyEpoch = ~std::uint64_t{0};
 };
@@ -165,7 +166,8 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> layerMasks;
     std::uint64_t steps = 0;
-    // Counts bodies entering and leaving the world: only then can a collider join or leave one.
+    // Counts whole-world changes that can make any collider join or leave a body (a body
+    // entering or leaving tells only the colliders of its own object: recheckBodyOf).
     std::uint64_t bodyEpoch = 0;
     // The frame stage queries last synced in: (frame count, step count).
     std::uint64_t syncedFrame = ~std::uint64_t{0};
@@ -191,6 +193,8 @@ struct PhysicsWorld::Impl {
     void placeBody(detail::BodySlot& b);
     void unplaceBody(detail::BodySlot& b);
     void rebuildCompound(detail::BodySlot& b);
+    // A body came to or left `o`: its colliders ask again at their next sync whether they are part of it.
+    void recheckBodyOf(const SceneObject& o);
     detail::BodySlot* bodyFor(const Collider& c);
     detail::BodySlot* bodySlotOf(const RigidBody& rb);
     void readPose(const Collider& c, Vec3& p, Quat& q, Vec3& s) const;

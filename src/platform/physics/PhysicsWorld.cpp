@@ -306,6 +306,11 @@ void PhysicsWorld::Impl::keepShape(const Collider& c, ColliderSlot& s) {
     else s.shapeKey = c.shapeKey();
 }
 
+void PhysicsWorld::Impl::recheckBodyOf(const SceneObject& o) {
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot()) c->slot()->bodyEpoch = ~std::uint64_t{0};
+}
+
 BodySlot* PhysicsWorld::Impl::bodyFor(const Collider& c) {
     RigidBody* rb = c.object().get<RigidBody>();
     return rb ? rb->slot() : nullptr;
@@ -888,6 +893,15 @@ void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
 
 void PhysicsWorld::clear() { impl_->clear(); }
 
+void PhysicsWorld::settle() {
+    Impl& m = *impl_;
+    // The broadphase moves what has not moved for two of its passes from its tree of moving
+    // things to its tree of resting ones, all at once: for a freshly loaded scene that is
+    // every collider, and the second step of play paid five frames' worth for it.
+    m.syncAll();
+    for (int pass = 0; pass < 2; ++pass) m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+}
+
 void PhysicsWorld::objectMoved(SceneObject& o) { impl_->reown(o); }
 
 void PhysicsWorld::listenerAdded(SceneObject& o) { impl_->relisten(o); }
@@ -926,7 +940,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     if (rb.slot()) return;
     auto b = std::make_unique<BodySlot>();
     b->rigidBody = &rb;
-    ++m.bodyEpoch;
+    m.recheckBodyOf(rb.object());
     BodySlot& ref = *b;
     m.bodies.push_back(std::move(b));
     rb.setSlot(&ref);
@@ -947,7 +961,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
     Impl& m = *impl_;
     BodySlot* b = rb.slot();
     if (!b) return;
-    ++m.bodyEpoch;
+    m.recheckBodyOf(rb.object());
     std::vector<ColliderSlot*> children = b->children;
     m.unplaceBody(*b);
     for (ColliderSlot* s : children) {

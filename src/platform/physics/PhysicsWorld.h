@@ -91,6 +91,9 @@ public:
     /// The scene is going: every collider, mover and body leaves the world at once, with no
     /// trigger exits; their components then find themselves already out of it.
     void clear();
+    /// A scene has just been built: what stands in it is sorted into the broadphase now, not
+    /// at the second step of play.
+    void settle();
     /// Colliders in the world (enabled, on active objects), movers included.
     std::size_t colliderCount() const;
     /// Physics steps run so far.
