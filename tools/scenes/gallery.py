@@ -9,6 +9,10 @@ beside them for the blood.
 
 The end-to-end run looks at everything here by name: /Gallery/Deer10, /Gallery/Deer100,
 /Gallery/DeerDead12, /Gallery/Rock200 and so on.
+
+The herd: the same meadow with twenty animals in view ahead, four of each kind between 25 m
+and 120 m, walking and standing, for measuring what drawing them costs (the frame-time report,
+looking at /Ahead and then at /Behind, the same meadow without them).
 """
 
 import math
@@ -113,4 +117,28 @@ def gallery_scene():
         cam,
         hunt,
         obj("Gallery", None, animals_on_show(g) + targets(g)),
+    ]}
+
+
+def herd_scene():
+    g = ground()
+    hunt = hunter()
+    hunt["position"] = [0, round(g.height(0.0, 0.0), 4), 0]
+    kids = []
+    for i in range(20):
+        template, cls, name = KINDS[i % len(KINDS)]
+        bearing = -24.0 + 48.0 * ((i * 7) % 20) / 19.0
+        distance = 25.0 + 95.0 * (i % 4) / 3.0 + 3.0 * (i // 5)
+        clip = "Walk" if template != "Shooter" and i % 2 == 0 else None
+        kids.append(still(template, cls, "%s%d" % (name, i), at(g, bearing, distance), bearing + 90.0 + 20.0 * i, clip))
+    return {"objects": [
+        g.node(),
+        obj("Directional Light", None, rot=(50, -30, 0)),
+        obj("Environment", [comp("Brenn_Environment", WindSpeed=[2.5, 0, 1.0])]),
+        obj("Kit", [comp("ShootingKitManager")]),
+        hunt,
+        obj("Herd", None, kids),
+        # Where to look: at the middle of the herd, and away from it over the same meadow.
+        obj("Ahead", None, pos=at(g, 0.0, 70.0)),
+        obj("Behind", None, pos=at(g, 180.0, 70.0)),
     ]}

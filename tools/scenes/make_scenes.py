@@ -66,6 +66,7 @@ def main():
             print("note: %s is not written by this script" % f)
     os.makedirs(args.gallery_out, exist_ok=True)
     write_file(args.gallery_out, "gallery", gallery.gallery_scene())
+    write_file(args.gallery_out, "herd", gallery.herd_scene())
     print("wrote %d files into %s, and the gallery into %s" % (len(written), args.out, args.gallery_out))
 
 
