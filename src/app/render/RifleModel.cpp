@@ -16,7 +16,6 @@ namespace tg {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBore = 0.03f;        // height of the bore over the trigger
 constexpr float kScopeAbove = 0.05f;  // the scope's axis over the bore
 constexpr float kButt = -0.36f;       // the butt plate's z

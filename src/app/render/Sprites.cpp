@@ -7,8 +7,6 @@ namespace tg {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
     return t * t * (3.f - 2.f * t);
