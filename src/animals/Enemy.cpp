@@ -4,8 +4,6 @@
 #include "mission/SelfDamage.h"
 #include "platform/ContractCheck.h"
 #include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/anim/ClipAnimation.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -15,52 +13,32 @@
 namespace tg {
 
 TG_COMPONENT(Enemy) {
-    c.field("GravityMult", &Enemy::GravityMult);
-    c.field("Slip", &Enemy::Slip);
-    c.field("Myself", &Enemy::Myself);
-    c.field("Speed", &Enemy::Speed);
-    c.field("footstepSound", &Enemy::footstepSound);
+    Shooter::describe(c);
     c.field("sTargetPosition", &Enemy::sTargetPosition);
-    c.field("targetPosition", &Enemy::targetPosition);
-    c.field("timethink", &Enemy::timethink);
-    c.field("RunPose", &Enemy::RunPose);
-    c.field("IdlePose", &Enemy::IdlePose);
-    c.field("chasePose", &Enemy::chasePose);
     c.field("aimPose", &Enemy::aimPose);
-    c.field("shootPose", &Enemy::shootPose);
-    c.field("Attack", &Enemy::Attack);
     c.field("MoveAndShoot", &Enemy::MoveAndShoot);
     c.field("ShootOnSight", &Enemy::ShootOnSight);
-    c.field("playerTarget", &Enemy::playerTarget);
-    c.field("chaseDistance", &Enemy::chaseDistance);
-    c.field("shootDistance", &Enemy::shootDistance);
     c.field("shootOnSightDist", &Enemy::shootOnSightDist);
     c.field("bulletRange", &Enemy::bulletRange);
     c.field("shootTime", &Enemy::shootTime);
     c.field("playerDamage", &Enemy::playerDamage);
-    c.field("plyDist", &Enemy::plyDist);
     c.field("lookobj", &Enemy::lookobj);
     c.field("enemyBullet", &Enemy::enemyBullet);
     c.field("muzzlePoint", &Enemy::muzzlePoint);
     c.field("muzzleFlash", &Enemy::muzzleFlash);
-    c.field("DistanceToGround", &Enemy::DistanceToGround);
 }
 
 namespace {
 constexpr float kChaseSpeed = 2.5f;
 constexpr float kFiringBand = 2.f;  // beyond shootDistance, a firing shooter keeps firing this far
 constexpr int kWanderReach = 500;   // random walk targets within ±500 of the world's origin
-constexpr int kThinkMin = 100, kThinkMax = 499;  // frames
-constexpr int kRun = 0, kFire = 1;               // chase sub-states
-constexpr int kWalk = 0, kStand = 1;             // wander sub-states
+constexpr int kRun = 0, kFire = 1;  // chase sub-states; wandering has its own
 
 bool isPlayerPart(const SceneObject* o) { return o && (o->tag() == "Player" || o->tag() == "MainCamera"); }
 } // namespace
 
 void Enemy::onStart() {
-    if (!Myself) Myself = Ref<SceneObject>(&object());
-    characterController = Ref<CharacterMover>(get<CharacterMover>());
-    if (ClipAnimation* clips = Myself->get<ClipAnimation>()) clips->playQueued(IdlePose);
+    Shooter::onStart();
     timer = shootTime;
     if (SceneObject* player = engine().findWithTag("Player")) {
         playerTarget = Ref<SceneObject>(player);
@@ -70,10 +48,6 @@ void Enemy::onStart() {
         targetPosition = fixed->position();
         state = kWalk;
     }
-}
-
-bool Enemy::GroundChecking() {
-    return locomotion::groundChecking(object(), characterController.get(), DistanceToGround);
 }
 
 void Enemy::onFrame() {
@@ -147,33 +121,13 @@ void Enemy::shot() {
     if (auto* health = playerTarget->get<SelfDamage>()) health->Damage(playerDamage);
 }
 
-float Enemy::wander() {
-    if (!sTargetPosition) think();
-    isGrounded = GroundChecking();
-    targetPosition.y = object().position().y;  // turning and steering stay level
-    const float dt = engine().time().deltaTime;
-    locomotion::turnToward(object(), targetPosition, dt);
-    if (state == kWalk) {
-        crossFade(RunPose);
-        locomotion::steerToward(moveDirection, object(), targetPosition, Slip, dt);
-    } else if (state == kStand) {
-        crossFade(IdlePose);
-        locomotion::stop(moveDirection);
-    }
-    return Speed;
-}
-
 // A shooter that may not move and shoot only ever stands, turning to each new point.
-void Enemy::think() {
-    if (timethink > 0) {
-        timethink -= 1;
-        return;
-    }
-    const float x = static_cast<float>(Random::range(-kWanderReach, kWanderReach - 1));
-    const float z = static_cast<float>(Random::range(-kWanderReach, kWanderReach - 1));
-    targetPosition = Vec3(x, 0.f, z);
-    timethink = Random::range(kThinkMin, kThinkMax);
-    state = MoveAndShoot ? Random::range(kWalk, kStand) : kStand;
+float Enemy::wander() {
+    if (!sTargetPosition) think(kWanderReach, MoveAndShoot);
+    const float dt = engine().time().deltaTime;
+    turnLevel(dt);
+    walkOrStand(dt);
+    return Speed;
 }
 
 // The shooter's own body never blocks its muzzle.
@@ -194,24 +148,14 @@ void Enemy::setFlash(bool on) {
     if (Model* flash = muzzleFlash.get()) flash->setEnabled(on);
 }
 
-void Enemy::crossFade(const std::string& clip) {
-    if (SceneObject* me = Myself.get())
-        if (ClipAnimation* clips = me->get<ClipAnimation>()) clips->crossFade(clip, locomotion::kFade);
-}
-
 ClipNeeds Enemy::clipNeeds() const {
-    ClipNeeds n;
-    n.holder = Myself ? Myself.get() : &object();
-    n.add("RunPose", RunPose);
-    n.add("IdlePose", IdlePose);
-    n.add("chasePose", chasePose);
+    ClipNeeds n = Shooter::clipNeeds();
     n.add("aimPose", aimPose);
-    n.add("shootPose", shootPose);
     return n;
 }
 
 void Enemy::checkContract(ContractCheck& check) const {
-    checkMoverClips(check, clipNeeds());
+    Shooter::checkContract(check);
     if (!muzzlePoint) check.problem("Enemy.muzzlePoint is not assigned");
     if (!muzzleFlash) check.problem("Enemy.muzzleFlash is not assigned");
 }
