@@ -138,6 +138,7 @@ public:
     /// the game); the operations the frame's keys stand for are dropped then.
     void setInputFilter(std::function<bool(Input&)> filter) { inputFilter_ = std::move(filter); }
     Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
     /// What the platform has to tell the player; the program draws it.
     Notices& notices() { return notices_; }
     const Notices& notices() const { return notices_; }

@@ -47,6 +47,8 @@ TEST(CommandLineTest, BadOptionsEndWithStatusTwo) {
         {"--record", "r.rec", "--script", TG_TEST_SCENES_DIR "/smoke.json"}, {"--record", "a.rec", "--replay", "b.rec"},
         {"--replay", "r.rec", "--mission", "3"}, {"--replay", "r.rec", "--seed", "3"}, {"--replay", "r.rec", "--fps", "30"},
         {"--replay", "r.rec", "--data-dir", "/tmp"},
+        {"--quality", "ultra"}, {"--quality"}, {"--render-scale", "0.4"}, {"--render-scale", "1.5"},
+        {"--render-scale", "half"}, {"--render-scale", "0.7x"}, {"--render-scale", "nan"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -58,6 +60,18 @@ TEST(CommandLineTest, BadOptionsEndWithStatusTwo) {
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
     }
+}
+
+TEST(CommandLineTest, PictureOptionsParse) {
+    Options o;
+    EXPECT_EQ(parse({"--quality", "HIGH", "--render-scale", "0.75", "--gles"}, o), std::nullopt);
+    EXPECT_EQ(o.quality, "HIGH");
+    EXPECT_EQ(o.renderScale, "0.75");
+    EXPECT_TRUE(o.gles);
+    Options a;
+    EXPECT_EQ(parse({"--render-scale", "auto", "--quality", "low"}, a), std::nullopt);
+    EXPECT_EQ(a.renderScale, "auto");
+    EXPECT_FALSE(a.gles);
 }
 
 TEST(CommandLineTest, HelpAndVersionEndWell) {

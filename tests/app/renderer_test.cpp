@@ -11,7 +11,9 @@
 #include "platform/kit/Gun.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/render/GroundLook.h"
 #include "platform/render/Model.h"
+#include "platform/render/QualityChoice.h"
 
 namespace tg::test {
 namespace {
@@ -190,6 +192,36 @@ TEST_F(WindowRendererTest, CanvasWidgetsDrawWhereTheirRectanglesAre) {
     const Rgb filled = at(kWidth / 2 - 25, kHeight / 2 - 62), empty = at(kWidth / 2 + 25, kHeight / 2 - 62);
     EXPECT_GT(filled.g, 240);
     EXPECT_LT(empty.g, 200);  // the sky shows where the bar is not filled
+}
+
+TEST_F(WindowRendererTest, AWallCastsItsShadowOnTheGroundNearTheEye) {
+    // No grass here, so the ground itself is seen.
+    engine.findByName("Ground")->add<GroundLook>()->vegetation = 0.f;
+    box({0, 1.5f, 10}, {0.6f, 0.6f, 0.6f, 1}, {4, 3, 0.3f});
+    for (int i = 0; i < 3; ++i) draw();
+    // The default sun stands high to the +x, +z side: the wall's shadow falls toward the eye
+    // and to the left. Ground nine metres ahead, a metre left of the middle is in it; three
+    // metres right of the middle is lit.
+    const Rgb shade = at(137, 166), lit = at(229, 166);
+    EXPECT_LT(shade.sum() * 10, lit.sum() * 7) << shade.sum() << " vs " << lit.sum();
+    EXPECT_EQ(renderer->quality().level, Quality::Medium);
+}
+
+TEST_F(WindowRendererTest, AStoredQualityOutOfRangeDrawsAtMediumWithOneLine) {
+    engine.settings().setInt(QualityChoice::kKey, 9);
+    Log::clear();
+    draw();
+    draw();
+    EXPECT_EQ(renderer->quality().level, Quality::Medium);
+    int lines = 0;
+    for (const std::string& l : Log::lines()) lines += l.find("not a picture quality") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    engine.settings().setInt(QualityChoice::kKey, 0);
+    draw();
+    EXPECT_EQ(renderer->quality().level, Quality::Low);
+    EXPECT_EQ(renderer->quality().shadowMapSize, 0);
+    engine.settings().setInt(QualityChoice::kKey, 1);
+    draw();
 }
 
 } // namespace

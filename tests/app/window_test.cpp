@@ -1,14 +1,17 @@
 // The window and the drawing pieces on a real GL context. Under a display (Xvfb in CI) they
 // draw a small scene and read it back; without one, only the refusal is checked.
 
-#include "app/render/CurveTable.h"
-#include "app/render/GpuMesh.h"
+#include "app/render/FrameUniforms.h"
+#include "app/render/GroundPass.h"
+#include "app/render/ModelPass.h"
+#include "app/render/PostPass.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Screenshot.h"
 #include "app/render/Shader.h"
-#include "app/render/Shaders.h"
+#include "app/render/SkyPass.h"
 #include "app/render/Texture.h"
 #include "app/render/UiBatch.h"
+#include "platform/render/ColorCurves.h"
 #include "app/window/Window.h"
 #include "platform/Log.h"
 
@@ -70,75 +73,58 @@ protected:
         ASSERT_EQ(window.drawableHeight(), kHeight);
     }
 
-    /// Sky above, a green plain below, a warm box in the middle; through the curves pass.
+    /// Sky above, a green plain below, a warm box in the middle, drawn by the renderer's own
+    /// passes (sky, models, present) and put on the screen through the colour curves.
     std::vector<std::uint8_t> drawScene(bool infrared) {
-        Shader world, sky, post;
-        EXPECT_TRUE(world.build("world", shaders::kWorldVertex, shaders::kWorldFragment));
-        EXPECT_TRUE(sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment));
-        EXPECT_TRUE(post.build("post", shaders::kFullscreenVertex, shaders::kPostFragment));
-        GLuint empty = 0;
-        glGenVertexArrays(1, &empty);
-        GpuMesh ground(Mesh::heightfield({-500, -500}, 10, 10, 100.f, [](float, float) { return 0.f; }));
-        GpuMesh box(Mesh::box(Vec3(1), {0.4f, 0.3f, 0.2f, 1}));
-        Texture curves;
-        // A thermal palette as the scenes give one: cold to dark blue, hot to orange-white.
-        auto palette = [](int c, float x) {
-            return c == 0 ? std::pow(x, 1.5f) : c == 1 ? 0.8f * x * x * x : 0.35f + 0.2f * x - 0.3f * x * x;
+        SkyPass sky;
+        ModelPass models;
+        PostPass post;
+        GroundPass noGround;
+        EXPECT_TRUE(sky.init());
+        EXPECT_TRUE(models.init(0));
+        EXPECT_TRUE(post.init());
+        WorldView view;
+        view.hasCamera = true;
+        view.eye = Vec3(0, 2, 0);
+        view.view = glm::lookAt(view.eye, Vec3(0, 2, 10), Vec3(0, 1, 0));
+        view.projection = glm::perspective(glm::radians(60.f), float(kWidth) / kHeight, 0.1f, 2000.f);
+        const auto add = [&](const Vec3& at, const Vec3& size, const Vec4& color, float heat) {
+            ModelDraw d;
+            d.recipe = {"box", 0, Vec3(1), color};
+            d.key = meshKey(d.recipe);
+            d.world = glm::scale(glm::translate(Mat4(1.f), at), size);
+            d.heat = heat;
+            view.models.push_back(d);
         };
-        curves.upload(256, 1, Texture::Format::Rgba,
-                      (infrared ? CurveTable::bake(palette) : CurveTable::identity()).data());
+        add({0, -0.5f, 0}, {1000, 1, 1000}, {0.3f, 0.55f, 0.2f, 1}, 0.f);
+        add({0, 2, 6}, Vec3(1), {0.4f, 0.3f, 0.2f, 1}, 1.f);
+        const QualityProfile quality = QualityProfile::of(Quality::Low);
+        RenderStats stats;
+        const Mat4 vp = view.projection * view.view;
+        FrameContext f{view, quality, Frustum::of(vp), vp, kHeight * 0.5f / std::tan(glm::radians(30.f)), stats};
+        FrameUniforms uniforms;
+        FrameUniforms::Block block;
+        block.viewProjection = vp;
+        block.eye = Vec4(view.eye, 0.f);
+        FrameUniforms::setLighting(block, view.light);
+        uniforms.upload(block);
+        // A thermal palette as the scenes give one: cold to dark blue, hot to orange-white.
+        ColorCurves curves;
+        curves.red = {0, 0.125f, 0.354f, 0.65f, 1};
+        curves.green = {0, 0.0125f, 0.1f, 0.3375f, 0.8f};
+        curves.blue = {0.35f, 0.381f, 0.375f, 0.331f, 0.25f};
         RenderTarget target;
         EXPECT_TRUE(target.resize(kWidth, kHeight));
-
-        const Vec3 eye(0, 2, 0), sun = glm::normalize(Vec3(0.3f, 0.8f, 0.4f));
-        const Mat4 vp = glm::perspective(glm::radians(60.f), float(kWidth) / kHeight, 0.1f, 2000.f) *
-                        glm::lookAt(eye, Vec3(0, 2, 10), Vec3(0, 1, 0));
         target.bind();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        sky.use();
-        sky.set("uInverseViewProjection", glm::inverse(vp));
-        sky.set("uZenithColor", Vec3(0.2f, 0.4f, 0.8f));
-        sky.set("uHorizonColor", Vec3(0.7f, 0.8f, 0.9f));
-        sky.set("uSunDirection", sun);
-        sky.set("uSunColor", Vec3(1));
-        glBindVertexArray(empty);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
-        world.use();
-        world.set("uViewProjection", vp);
-        world.set("uTint", Vec4(1));
-        world.set("uSunDirection", sun);
-        world.set("uSunColor", Vec3(0.9f));
-        world.set("uSkyAmbient", Vec3(0.4f));
-        world.set("uGroundAmbient", Vec3(0.2f));
-        world.set("uCameraPosition", eye);
-        world.set("uFogColor", Vec3(0.7f, 0.8f, 0.9f));
-        world.set("uFogDensity", 0.002f);
-        world.set("uEmission", 0.f);
-        auto draw = [&](const GpuMesh& m, const Mat4& model, float heat) {
-            world.set("uModel", model);
-            world.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
-            world.set("uHeat", heat);
-            m.draw();
-        };
-        draw(ground, Mat4(1.f), 0.f);
-        draw(box, glm::translate(Mat4(1.f), Vec3(0, 2, 6)), 1.f);
-        RenderTarget::bindScreen(kWidth, kHeight);
-        glDisable(GL_DEPTH_TEST);
-        post.use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, target.colorTexture());
-        post.set("uScene", 0);
-        curves.bind(1);
-        post.set("uCurves", 1);
-        post.set("uAmount", infrared ? 1.f : 0.f);
-        post.set("uSaturation", 1.f);
-        glBindVertexArray(empty);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDeleteVertexArrays(1, &empty);
+        glFrontFace(GL_CCW);
+        models.draw(f, noGround);
+        sky.draw(f);
+        glDisable(GL_CULL_FACE);
+        post.draw(target.colorTexture(), kWidth, kHeight, kWidth, kHeight, infrared ? &curves : nullptr, false);
         EXPECT_TRUE(Gl::check("test scene"));
         return Screenshot::capture(kWidth, kHeight);
     }

@@ -9,6 +9,13 @@
 
 using namespace e2e;
 
+// The sky of a hunt: blue, or a cloud's bright grey-white.
+const Kind skyOrCloud = [](const Rgb& c) {
+    return sky(c) || (c.r > 150 && c.g > 150 && c.b > 150 && c.b >= c.r - 10 && c.r - c.b < 30);
+};
+// The ground of a hunt: green or golden grass, earth; never the sky's blue.
+const Kind grassOrEarth = [](const Rgb& c) { return c.g > c.b + 12 && c.g > 50 && c.r < c.g * 2; };
+
 // notice.png: a game that cannot save says so in a dark red strip across the top.
 int checkNotice(const std::string& dir) {
     Picture p;
@@ -46,7 +53,7 @@ int main(int argc, char** argv) {
     atLeastCount(splash, "splash: the gold title in the middle", {0.25, 0.33, 0.75, 0.52}, gold, 3000);
     atLeastShare(splash, "splash: dark around it", {0.0, 0.0, 1.0, 0.3}, dark, 0.95);
 
-    atLeastShare(menu, "menu: sky above the buttons", {0.0, 0.0, 0.3, 0.3}, sky, 0.8);
+    atLeastShare(menu, "menu: sky above the buttons", {0.0, 0.0, 0.3, 0.3}, skyOrCloud, 0.8);
     atLeastShare(menu, "menu: the green buttons down the middle", {0.37, 0.28, 0.63, 0.8}, buttonGreen, 0.4);
     atLeastCount(menu, "menu: the gold title", {0.3, 0.07, 0.7, 0.2}, gold, 3000);
 
@@ -55,18 +62,18 @@ int main(int argc, char** argv) {
     atLeastCount(shop, "shop: the rifle on show", {0.4, 0.33, 0.75, 0.5}, [](const Rgb& c) { return c.sum() < 250; },
                  3000);
 
-    atLeastShare(briefing, "briefing: sky above the panel", {0.2, 0.0, 0.8, 0.18}, sky, 0.8);
+    atLeastShare(briefing, "briefing: sky above the panel", {0.2, 0.0, 0.8, 0.18}, skyOrCloud, 0.8);
     atLeastShare(briefing, "briefing: the dark panel", {0.2, 0.25, 0.8, 0.45}, dark, 0.85);
     atLeastCount(briefing, "briefing: the gold heading", {0.35, 0.24, 0.65, 0.33}, gold, 1500);
     atLeastCount(briefing, "briefing: its button", {0.4, 0.64, 0.6, 0.74}, buttonGreen, 3000);
 
-    atLeastShare(hunt, "hunt: sky above the horizon", {0.3, 0.2, 0.7, 0.4}, sky, 0.95);
-    atLeastShare(hunt, "hunt: ground below it", {0.2, 0.6, 0.55, 0.85}, ground, 0.95);
+    atLeastShare(hunt, "hunt: sky above the horizon", {0.3, 0.2, 0.7, 0.4}, skyOrCloud, 0.95);
+    atLeastShare(hunt, "hunt: ground below it", {0.2, 0.6, 0.55, 0.85}, grassOrEarth, 0.95);
     atLeastCount(hunt, "hunt: the deer in the sights", {0.47, 0.45, 0.53, 0.55}, animal, 8);
 
     atLeastShare(scope, "scope: black beyond the lens", {0.02, 0.25, 0.2, 0.6}, black, 0.97);
-    atLeastShare(scope, "scope: sky through the lens", {0.35, 0.15, 0.65, 0.4}, sky, 0.6);
-    atLeastShare(scope, "scope: ground through the lens", {0.3, 0.6, 0.7, 0.8}, ground, 0.6);
+    atLeastShare(scope, "scope: sky through the lens", {0.35, 0.15, 0.65, 0.4}, skyOrCloud, 0.6);
+    atLeastShare(scope, "scope: ground through the lens", {0.3, 0.6, 0.7, 0.8}, grassOrEarth, 0.6);
     atLeastCount(scope, "scope: the deer large in the middle", {0.45, 0.4, 0.55, 0.58}, animal, 250);
 
     atLeastShare(infrared, "infrared: black beyond the lens", {0.02, 0.25, 0.2, 0.6}, black, 0.97);

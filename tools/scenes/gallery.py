@@ -19,6 +19,7 @@ import math
 
 from common import obj, comp
 import animals
+import looks
 import shell
 import world
 from weapons import WEAPONS
@@ -111,7 +112,7 @@ def gallery_scene():
     hunt["position"] = [0, round(g.height(0.0, 0.0), 4), 0]
     return {"objects": [
         g.node(),
-        obj("Directional Light", [comp("Light")], rot=(50, -30, 0)),
+        looks.savanna_sun(),
         obj("Environment", [comp("Brenn_Environment", WindSpeed=[2.5, 0, 1.0])]),
         obj("Kit", [comp("ShootingKitManager")]),
         cam,

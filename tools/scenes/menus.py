@@ -1,5 +1,6 @@
 """The splash scene and the main menu with its weapon shop, level selection, settings and loading screen."""
 
+import looks
 from common import obj, comp, rect, full_rect, ui_image, ui_text, ui_button, bind, label
 from weapons import WEAPONS
 
@@ -151,7 +152,8 @@ def main_menu_scene():
                         rot=(0, 90, 0), scale=(1.6, 1.6, 1.6), active=False))
     return {"objects": [
         obj("MenuCamera", [comp("Camera", fieldOfView=40)], pos=(0, 1.5, -3.2), rot=(6, 0, 0)),
-        obj("Directional Light", [comp("Light"), comp("AudioSource", clip="click", spatial=False, bus="interface")], rot=(50, -30, 0)),
+        obj("Directional Light", [comp("AudioSource", clip="click", spatial=False, bus="interface")] + looks.menu_light(),
+            rot=(35, -30, 0)),
         obj("Ads", [comp("AdsControl")]),
         obj("Menu", [comp("AudioSource", clip="music", loop=True, playOnAwake=True, spatial=False, bus="music"),
                      comp(MM, mainMenuPanel="/Canvas/MainMenu", weaponsPanel="/Canvas/Weapons",

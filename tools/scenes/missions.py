@@ -14,6 +14,7 @@ import math
 import random
 
 from common import obj, comp, bind
+import looks
 import shell
 import world
 
@@ -321,15 +322,10 @@ def upland():
 def scenery_grassland(g, clearings, rng):
     keep = [(c.cx, c.cz, c.radius + 30) for c in clearings.values()] + [(40, 30, 60)]
     acacia = (0.33, 0.42, 0.18, 1)
-    out = world.scatter(g, rng, 140, lambda i, x, y, z: world.tree("Acacia%d" % i, x, y, z, rng, 1, acacia), keep)
+    out = world.scatter(g, rng, 140, lambda i, x, y, z: world.tree("Acacia%d" % i, x, y, z, rng, 2, acacia), keep)
     out += world.scatter(g, rng, 60, lambda i, x, y, z: world.rock("Rock%d" % i, x, y, z, rng), keep)
-    out += world.scatter(g, rng, 220, lambda i, x, y, z: world.grass("Grass%d" % i, x, y, z, rng,
-                                                                      (0.62, 0.6, 0.3, 1)), keep[:0], margin=20)
-    # Reeds along the lake shore.
-    for i in range(24):
-        a = 2 * math.pi * i / 24
-        x, z = 40 + 100 * math.sin(a), 30 + 100 * math.cos(a)
-        out.append(world.grass("Reed%d" % i, x, g.height(x, z), z, rng, (0.4, 0.5, 0.25, 1)))
+    # Grass, flowers, bushes and the reeds along the shore grow from the ground itself (the
+    # renderer scatters them from the terrain), so the scenery holds only what stands in the way.
     return obj("Scenery", None, out)
 
 
@@ -337,11 +333,11 @@ def scenery_upland(g, clearings, rng):
     keep = [(c.cx, c.cz, c.radius + 28) for c in clearings.values()]
     keep += [(-150, z, 70) for z in range(0, 230, 45)]  # the jeep track stays open
     pine = (0.13, 0.3, 0.16, 1)
-    snowpine = (0.75, 0.8, 0.82, 1)
+    snowpine = (0.16, 0.32, 0.2, 1)
     forest = world.scatter(g, rng, 260, lambda i, x, y, z: world.tree("Pine%d" % i, x, y, z, rng, 0, pine,
                                                                       height=rng.uniform(8, 14)),
                            keep, area=(-480, 480, -480, 40))
-    snowy = world.scatter(g, rng, 110, lambda i, x, y, z: world.tree("SnowPine%d" % i, x, y, z, rng, 2, snowpine,
+    snowy = world.scatter(g, rng, 110, lambda i, x, y, z: world.tree("SnowPine%d" % i, x, y, z, rng, 0, snowpine,
                                                                      height=rng.uniform(6, 11)),
                           keep, area=(-480, 480, 160, 480))
     rocks = world.scatter(g, rng, 70, lambda i, x, y, z: world.rock("Rock%d" % i, x, y, z, rng,
@@ -437,7 +433,15 @@ def game_scene(scene):
     level_nodes.append(obj("Elsewhere", None, active=False))
     spawn_nodes.append(obj("Elsewhere"))
 
-    objects = [g.node()]
+    terrain = g.node()
+    terrain["components"].append(looks.savanna_ground() if scene == "2" else looks.upland_ground())
+    objects = [terrain]
+    objects.append(looks.savanna_sun() if scene == "2" else looks.upland_sun())
+    objects.append(obj("Dusk", None, [looks.dusk(m, clearings[m], snowy=m in (14, 17, 19))
+                                      for m in mine if m in looks.DUSK_MISSIONS]))
+    if scene == "3":
+        # Snow lies on the upland north of the fence.
+        objects.append(looks.snow_cover("Snowfield", -500, 500, 118, 500, edge=14.0))
     objects += shell.shared_objects("ambience_grassland" if scene == "2" else "ambience_forest", jeep=scene == "3")
     if scene == "3":
         objects.append(shell.vehicle_hud())

@@ -41,6 +41,21 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
                    "FILE: write the run down (seed, stored settings, start, every frame's input) so --replay can "
                    "play it again");
     app.add_option("--replay", o.replay, "FILE: play a record back, headless or in the window, checking it frame by frame");
+    app.add_option("--quality", o.quality, "Picture quality for this run: low, medium or high (else the stored setting)")
+        ->check(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
+    app.add_option("--render-scale", o.renderScale,
+                   "Draw the 3D view at this fraction of the window (0.5 to 1), or auto to hold the frame rate")
+        ->check([](const std::string& v) -> std::string {
+            if (v == "auto") return {};
+            try {
+                std::size_t used = 0;
+                const float f = std::stof(v, &used);
+                if (used == v.size() && f >= 0.5f && f <= 1.f) return {};
+            } catch (...) {
+            }
+            return "expected a number from 0.5 to 1 or auto, got " + v;
+        });
+    app.add_flag("--gles", o.gles, "Draw through an OpenGL ES 3.0 context, as a phone does");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

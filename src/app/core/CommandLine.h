@@ -30,6 +30,9 @@ struct Options {
     float seconds = -1.f;  // headless without a script: run this long, then quit
     std::string record;    // write the run's input to this file
     std::string replay;    // play this record back
+    std::string quality;      // "low", "medium", "high"; empty: the stored setting
+    std::string renderScale;  // "0.5" to "1" or "auto"; empty: 1
+    bool gles = false;        // draw through an OpenGL ES 3.0 context
 };
 
 /// Parses argv. Returns the exit status to end with when the program should not run

@@ -43,12 +43,19 @@ GLuint compile(GLenum stage, const std::string& body, std::string& error) {
 
 } // namespace
 
+namespace {
+bool gEs = false;
+} // namespace
+
+void Gl::setEs(bool es) { gEs = es; }
+bool Gl::es() { return gEs; }
+
 const char* Gl::shaderHeader() {
-#ifdef TG_GLES
-    return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
-#else
+    // Every shader is written in what GLSL 3.30 and GLSL ES 3.00 share; only this line differs.
+    if (gEs)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
+               "precision highp sampler2DShadow;\nprecision mediump sampler2DArray;\n";
     return "#version 330 core\n";
-#endif
 }
 
 GLuint Gl::buildProgram(const std::string& name, const std::string& vertexBody, const std::string& fragmentBody,

@@ -13,6 +13,10 @@ namespace tg {
 
 class Gl {
 public:
+    /// Whether the current context is OpenGL ES (set by the window once it has its context):
+    /// the shaders then open with the ES version line and precisions.
+    static void setEs(bool es);
+    static bool es();
     /// The first line every shader needs: the GLSL version and, for ES, default precisions.
     static const char* shaderHeader();
     /// Compiles and links a program from two shader bodies (without the version line).

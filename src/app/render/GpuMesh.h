@@ -1,6 +1,6 @@
 #pragma once
-// A mesh uploaded to the GPU: one vertex array with position (0), normal (1) and colour (2).
-// Made and destroyed while the GL context is current.
+// A mesh uploaded to the GPU: one vertex array with position (0), normal (1), colour (2) and
+// texture coordinate (3). Made and destroyed while the GL context is current.
 
 #include "app/render/Gl.h"
 #include "app/render/Mesh.h"
@@ -21,6 +21,9 @@ public:
     void upload(const Mesh& mesh);
     /// Draws every triangle with the program in use.
     void draw() const;
+    /// Binds this mesh's buffers and attributes 0 to 3 into the vertex array that is bound now
+    /// (an instanced draw's own array, which adds its per-instance attributes).
+    void bindInto() const;
     bool empty() const { return indexCount_ == 0; }
     int indexCount() const { return indexCount_; }
 

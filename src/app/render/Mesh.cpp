@@ -290,4 +290,15 @@ Mesh Mesh::grassClump(float height, int variant) {
     return m;
 }
 
+Mesh Mesh::card(bool topRowFirst) {
+    Mesh m;
+    const float bottom = topRowFirst ? 1.f : 0.f, top = 1.f - bottom;
+    m.vertices = {{{-0.5f, 0, 0}, {0, 0, 1}, Vec4(1), {0, bottom}},
+                  {{0.5f, 0, 0}, {0, 0, 1}, Vec4(1), {1, bottom}},
+                  {{0.5f, 1, 0}, {0, 0, 1}, Vec4(1), {1, top}},
+                  {{-0.5f, 1, 0}, {0, 0, 1}, Vec4(1), {0, top}}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
 } // namespace tg

@@ -1,5 +1,5 @@
 #pragma once
-// A mesh on the CPU: vertex-coloured triangles, and the builders for every shape the world
+// A mesh on the CPU: vertex-coloured (and, for cards, textured) triangles, and the builders for every shape the world
 // is made of. Y is up; triangles wind counter-clockwise seen from their front.
 
 #include "platform/Math.h"
@@ -14,6 +14,7 @@ struct Vertex {
     Vec3 position{0, 0, 0};
     Vec3 normal{0, 1, 0};
     Vec4 color{1, 1, 1, 1};
+    Vec2 uv{0, 0};  // where a textured surface (a leaf card, a grass card) samples its picture
 };
 
 /// How the ground is coloured: grass below, dry grass higher up, rock on steep slopes and
@@ -72,6 +73,10 @@ public:
     static Mesh tree(float height, int variant);
     /// A rough grey stone of about `size` across, its base a little below y = 0.
     static Mesh rock(float size, int variant);
+    /// An upright card one unit wide and tall, standing on its bottom edge's middle, facing +Z;
+    /// its picture's first row at the top (`topRowFirst`, as generated pictures are) or at the
+    /// bottom (as pictures drawn by GL are).
+    static Mesh card(bool topRowFirst);
     /// A tuft of grass blades, seen from both sides.
     static Mesh grassClump(float height, int variant);
 };

@@ -216,9 +216,8 @@ TerrainColors terrainColorsFor(const Terrain& t) {
 
 namespace {
 
-/// The vertex of grid sample (x, z): position in the terrain object's space, normal from the
-/// neighbouring samples, colour by height, slope and water.
-Vertex groundVertex(const Terrain& t, const TerrainColors& colors, int x, int z) {
+/// The colour of grid sample (x, z) by height, slope and water, with patches and a speckle.
+Vec4 groundColor(const Terrain& t, const TerrainColors& colors, int x, int z) {
     const float dx = t.cellSizeX(), dz = t.cellSizeZ();
     const float baseY = t.object().position().y;
     const bool hasWater = t.waterLevel > -999.f;
@@ -237,18 +236,27 @@ Vertex groundVertex(const Terrain& t, const TerrainColors& colors, int x, int z)
     }
     // Patches as wide as several cells, then a speckle per sample.
     const float patch = 0.5f * (hash01(x / 5, z / 5, 3) + hash01(x / 3, z / 3, 5));
-    col = shade(col, 0.9f + 0.2f * patch + colors.speckle * (2.f * hash01(x, z, 7) - 1.f));
-    return {Vec3(float(x) * dx, y, float(z) * dz), normal, col};
+    return shade(col, 0.9f + 0.2f * patch + colors.speckle * (2.f * hash01(x, z, 7) - 1.f));
+}
+
+/// The vertex of grid sample (x, z): position in the terrain object's space, normal from the
+/// neighbouring samples, colour from `paint`.
+Vertex groundVertex(const Terrain& t, const GroundPaint& paint, int x, int z) {
+    const float dx = t.cellSizeX(), dz = t.cellSizeZ();
+    const float y = t.sample(x, z);
+    const Vec3 normal = glm::normalize(Vec3((t.sample(x - 1, z) - t.sample(x + 1, z)) / (2.f * dx), 1.f,
+                                            (t.sample(x, z - 1) - t.sample(x, z + 1)) / (2.f * dz)));
+    return {Vec3(float(x) * dx, y, float(z) * dz), normal, paint(x, z)};
 }
 
 /// The cells [x0, x1) x [z0, z1) at every `stride`-th sample. Each cell is split along the
 /// diagonal from sample (x + 1, z) to (x, z + 1), as collision splits it.
-Mesh groundPatch(const Terrain& t, const TerrainColors& colors, int x0, int z0, int x1, int z1, int stride) {
+Mesh groundPatch(const Terrain& t, const GroundPaint& paint, int x0, int z0, int x1, int z1, int stride) {
     Mesh m;
     const int nx = (x1 - x0) / stride + 1, nz = (z1 - z0) / stride + 1;
     m.vertices.reserve(std::size_t(nx) * std::size_t(nz));
     for (int j = 0; j < nz; ++j)
-        for (int i = 0; i < nx; ++i) m.vertices.push_back(groundVertex(t, colors, x0 + i * stride, z0 + j * stride));
+        for (int i = 0; i < nx; ++i) m.vertices.push_back(groundVertex(t, paint, x0 + i * stride, z0 + j * stride));
     m.indices.reserve(std::size_t(nx - 1) * std::size_t(nz - 1) * 6);
     const auto row = std::uint32_t(nx);
     for (int j = 0; j + 1 < nz; ++j)
@@ -263,15 +271,23 @@ Mesh groundPatch(const Terrain& t, const TerrainColors& colors, int x0, int z0, 
     return m;
 }
 
+GroundPaint paintWith(const Terrain& t, const TerrainColors& colors) {
+    return [&t, &colors](int x, int z) { return groundColor(t, colors, x, z); };
+}
+
 } // namespace
 
 Mesh terrainMesh(const Terrain& t, const TerrainColors& colors) {
     const int n = t.samplesPerSide();
     if (n < 2) return {};
-    return groundPatch(t, colors, 0, 0, n - 1, n - 1, 1);
+    return groundPatch(t, paintWith(t, colors), 0, 0, n - 1, n - 1, 1);
 }
 
 std::vector<TerrainPiece> terrainPieces(const Terrain& t, const TerrainColors& colors, int cells, int stride) {
+    return terrainPieces(t, paintWith(t, colors), cells, stride);
+}
+
+std::vector<TerrainPiece> terrainPieces(const Terrain& t, const GroundPaint& paint, int cells, int stride) {
     std::vector<TerrainPiece> pieces;
     const int n = t.samplesPerSide();
     if (n < 2) return pieces;
@@ -284,7 +300,7 @@ std::vector<TerrainPiece> terrainPieces(const Terrain& t, const TerrainColors& c
             // A piece narrower than the stride (the grid's last strip) keeps every sample.
             const int s = ((x1 - x0) % stride == 0 && (z1 - z0) % stride == 0) ? stride : 1;
             TerrainPiece p;
-            p.mesh = groundPatch(t, colors, x0, z0, x1, z1, s);
+            p.mesh = groundPatch(t, paint, x0, z0, x1, z1, s);
             // A coarse piece has a skirt hanging from its edges, so no gap shows where it meets a
             // finer one. Fine pieces go without: they are the near ones, and a skirt close to
             // the eye covers much of the screen for the rasteriser to throw away.

@@ -7,6 +7,7 @@
 #include "app/render/Mesh.h"
 #include "app/render/SceneView.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,11 @@ struct TerrainPiece {
 /// pieces (stride above 1) have a skirt hanging from their edges that hides the seams where
 /// the detail changes.
 std::vector<TerrainPiece> terrainPieces(const Terrain& terrain, const TerrainColors& colors, int cells, int stride);
+/// The colour attribute of the ground's grid sample (x, z) (the ground pass keeps the share of
+/// each detail pattern there).
+using GroundPaint = std::function<Vec4(int x, int z)>;
+/// terrainPieces with each vertex's colour from `paint`.
+std::vector<TerrainPiece> terrainPieces(const Terrain& terrain, const GroundPaint& paint, int cells, int stride);
 
 /// Meshes by key, each built once, on first use; `Stored` is what a mesh is kept as (a GPU
 /// mesh in the renderer).

@@ -2,126 +2,107 @@
 // Draws a frame of the running scene: reads it (collectWorld, UiLayout) and turns what it
 // read into draw calls. It decides nothing about the game.
 //
-// The order of a frame:
-//   sky        one full-screen triangle from the camera's view
-//   world      terrain and its water, every model (culled to the view), the animals posed
-//   in hand    the carried rifle, over the world, with its kick and flash after a shot
-//   infrared   with the camera's colour curves on, the world was drawn off screen and goes
-//              through the curves pass; warm surfaces glow
-//   interface  canvases, overlay draws, crosshair or scope, mini-map, house ads
+// The passes of a frame, in order:
+//   prepare    ground meshes and baked maps, grass around the eye, trees near and far
+//   shadow     the sun's depth picture of what stands near the eye (ShadowMap)
+//   in hand    the carried rifle first, in a slice of depth of its own, so the world behind it
+//              costs nothing and never pokes through it (ModelPass)
+//   world      models and animals (ModelPass), trees (TreePass), grass, flowers and bushes
+//              (VegetationPass), then the ground they stand on (GroundPass), the markers that
+//              show through their animals, the sky on the far plane (SkyPass), water
+//              (WaterPass), hit effects and tracers (EffectsPass), falling snow (SnowPass)
+//   present    when the view was drawn off screen (render scale, multisampling, the edge
+//              filter, infrared): scaled to the window through the colour curves (PostPass)
+//   interface  canvases, overlay draws, crosshair or scope, mini-map, house ads, always at
+//              the window's full resolution (UiRenderer)
 //
-// Meshes are built once per model kind, variant, colour (and size where it shapes them), and
-// once per terrain grid: nothing is rebuilt from frame to frame.
+// Every lit program shares the frame's block (FrameUniforms): the camera, the sun and sky of
+// SceneLighting, the haze, the grade and the wind. Lighting is linear and finished per pixel
+// (tone curve, gamma, grade), so the world needs no extra pass when drawn straight to the window.
 
 #include "app/render/BodyCooling.h"
 #include "app/render/EffectsPass.h"
-#include "app/render/GpuMesh.h"
+#include "app/render/FrameContext.h"
+#include "app/render/FrameUniforms.h"
+#include "app/render/GroundPass.h"
 #include "app/render/HitEffects.h"
-#include "app/render/ModelMeshes.h"
-#include "app/render/RenderTarget.h"
-#include "app/render/RifleView.h"
+#include "app/render/ModelPass.h"
+#include "app/render/PostPass.h"
+#include "app/render/QualityLevel.h"
+#include "app/render/RenderScale.h"
+#include "app/render/SceneTarget.h"
 #include "app/render/SceneView.h"
-#include "app/render/Shader.h"
-#include "app/render/SkinnedPass.h"
-#include "app/render/Texture.h"
+#include "app/render/ShadowMap.h"
+#include "app/render/SkyPass.h"
+#include "app/render/SnowPass.h"
+#include "app/render/TreePass.h"
 #include "app/render/UiLayout.h"
 #include "app/render/UiRenderer.h"
+#include "app/render/VegetationPass.h"
+#include "app/render/WaterPass.h"
 
-#include <array>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
+#include <optional>
 
 namespace tg {
 
 class Engine;
 struct AdScreen;
 
-struct RenderStats {
-    int drawCalls = 0;
-    int modelsDrawn = 0;
-    int modelsCulled = 0;
-    int groundPieces = 0;  // pieces of terrain drawn
-    std::size_t meshBuilds = 0;
+/// How the program asks the picture to be drawn (the command line's choices).
+struct RenderOptions {
+    /// A level for this run; without one the stored setting decides (medium when unset).
+    std::optional<Quality> quality;
+    RenderScale scale = RenderScale::fixed(1.f);
 };
 
 class Renderer {
 public:
     Renderer() = default;
-    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     /// Builds the programs and pictures; false (logged) when a shader does not build.
-    bool init();
+    bool init(const RenderOptions& options = {});
     /// Draws the frame on a window of `width` x `height` pixels, with `ads` on top.
     void draw(const Engine& engine, int width, int height, const AdScreen& ads);
+    /// How long the last whole frame took (the automatic render scale follows it).
+    void frameTook(double seconds) { options_.scale.frameTook(seconds); }
 
     const WorldView& lastView() const { return view_; }
     const UiLayout& lastLayout() const { return layout_; }
     const RenderStats& stats() const { return stats_; }
+    /// The level the last frame was drawn at, and its knobs.
+    const QualityProfile& quality() const { return profile_; }
+    const RenderScale& scale() const { return options_.scale; }
 
 private:
-    struct CachedMesh {
-        GpuMesh gpu;
-        Vec3 centre{0, 0, 0};
-        float radius = 0.f;
-    };
-    /// A piece of a terrain at three levels of detail (every sample, every 2nd, every 4th).
-    struct TerrainPieceGpu {
-        std::array<CachedMesh, 3> detail;
-        Vec3 min{0, 0, 0}, max{0, 0, 0};
-    };
-    struct TerrainEntry {
-        std::uint64_t revision = 0;
-        std::vector<TerrainPieceGpu> pieces;
-        bool seen = false;
-    };
-    struct Frustum {
-        std::array<Vec4, 6> planes;
-        bool sphereVisible(const Vec3& c, float r) const;
-    };
-    struct Look {
-        Vec3 zenith, horizon, sunColor, skyAmbient, groundAmbient;
-        float fogDensity;
-    };
+    /// The level for this frame: the run's own, else the stored setting.
+    Quality wantedQuality(const Engine& engine);
+    bool applyQuality(Quality q);
+    FrameContext context(int viewWidth, int viewHeight);
+    /// Meshes, maps and shadows for the frame, before its picture is bound.
+    void prepareWorld(const Engine& engine, FrameContext& f);
+    void renderShadows(FrameContext& f, FrameUniforms::Block& block);
+    void drawWorld(FrameContext& f);
 
-    static CachedMesh upload(const Mesh& mesh);
-    CachedMesh& modelMesh(const ModelDraw& d);
-    Look lookFor(const WorldView& view) const;
-    void setWorldUniforms(const WorldView& view, const Look& look, const Mat4& viewProjection);
-    void drawMesh(const CachedMesh& m, const Mat4& world, const Vec4& tint, float heat, float emission);
-    void drawSky(const WorldView& view, const Look& look, const Mat4& viewProjection);
-    void drawTerrains(const WorldView& view, const Frustum& frustum);
-    void drawWater(const WorldView& view, const Look& look, const Mat4& viewProjection);
-    void drawModels(const WorldView& view, const Frustum& frustum, float pixelsPerUnitAtOne);
-    /// The animals the models pass found in view, bent on the GPU.
-    void drawBodies(const WorldView& view);
-    void drawMarkers(const WorldView& view);
-    void drawInHand(const WorldView& view, const Look& look);
-    void postPass(const WorldView& view, int width, int height);
-
-    Shader world_, sky_, post_;
-    GLuint emptyVao_ = 0;
-    MeshCache<CachedMesh> models_;
-    std::unordered_map<std::uint64_t, TerrainEntry> terrains_;  // by terrain object
-    CachedMesh water_;
-    struct WorldLocations {
-        GLint model = -1, normal = -1, tint = -1, heat = -1, emission = -1;
-    } loc_;
-    std::vector<RifleView::Piece> rifle_;
-    struct BodyDraw {
-        const ModelDraw* draw;
-        AnimalBody::Detail detail;
-    };
-    std::vector<BodyDraw> bodies_;  // this frame's animals in view, kept for its room
-    SkinnedPass skinned_;
+    RenderOptions options_;
+    QualityProfile profile_;
+    bool profileSet_ = false;
+    bool storedQualityWarned_ = false;
+    FrameUniforms uniforms_;
+    ShadowMap shadow_;
+    GroundPass ground_;
+    ModelPass models_;
+    VegetationPass vegetation_;
+    TreePass trees_;
+    SkyPass sky_;
+    WaterPass water_;
+    SnowPass snow_;
     HitEffects hits_;
     BodyCooling cooling_;
     EffectsPass effects_;
-    RenderTarget target_;
-    Texture curves_;
-    std::vector<float> curvesBaked_;  // the curve points the texture holds
+    PostPass post_;
+    SceneTarget target_;
     UiRenderer ui_;
     WorldView view_;
     UiLayout layout_;

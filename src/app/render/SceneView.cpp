@@ -13,7 +13,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
-#include "platform/render/Light.h"
 #include "platform/render/Model.h"
 #include "platform/render/SkinnedMesh.h"
 
@@ -142,6 +141,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
     w = WorldView{};
     w.aspect = aspect;
     w.time = engine.time().time;
+    w.unscaledTime = engine.time().unscaledTime;
     w.timeScale = engine.time().timeScale;
     const Camera* cam = Camera::main(engine);
     const SceneObject* camObject = cam ? &cam->object() : nullptr;
@@ -170,14 +170,10 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             w.range = finder->range;
     }
     if (const WindHolder* wind = ShootingKitManager::wind()) w.wind = wind->windSpeed();
-    bool sunSeen = false;
+    w.light = readLighting(engine, w.eye);
+
     for (Component* c : engine.liveComponents()) {
         if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
-        if (auto* sun = dynamic_cast<Light*>(c); sun && !sunSeen) {
-            sunSeen = true;
-            w.sunDirection = -sun->object().forward();
-            continue;
-        }
         if (auto* t = dynamic_cast<Terrain*>(c)) {
             w.terrains.push_back({t, t->object().position()});
             continue;

@@ -1,11 +1,12 @@
 #pragma once
 // What the picture of this frame shows, read from the running scene's objects and components
-// and from nothing else: the main camera's view, the terrain, every model with its pose and
-// warmth, the first-person extras (rifle in hand, crosshair, scope) and the infrared look,
-// the mini-map's marks. Pure CPU, so the reading can be tested without a GPU; the renderer
+// and from nothing else: the main camera's view, the light and air where the eye is, the
+// terrain, every model with its pose and warmth, the first-person extras (rifle in hand,
+// crosshair, scope) and the infrared look, the mini-map's marks. Pure CPU, so the reading can be tested without a GPU; the renderer
 // turns it into draw calls.
 
 #include "app/render/AnimalModel.h"
+#include "app/render/SceneLighting.h"
 #include "platform/Math.h"
 
 #include <array>
@@ -107,9 +108,11 @@ struct WorldView {
     int shotsFired = -1;
 
     float timeScale = 1.f;
-    bool snowing = false;  // a snow model is out: the sky is overcast
-    Vec3 sunDirection{0.42f, 0.78f, 0.46f};  // toward the sun
-    double time = 0.0;                       // scaled game time: falling snow stands when the game does
+    bool snowing = false;  // a snow model is out: snow falls around the eye
+    /// The sun, sky, haze, grade and wind for where the eye is.
+    Lighting light;
+    double time = 0.0;           // scaled game time: falling snow and swaying grass stand when the game does
+    double unscaledTime = 0.0;
 
     std::vector<TerrainDraw> terrains;
     std::vector<ModelDraw> models;

@@ -29,7 +29,11 @@ void Shader::release() {
 bool Shader::build(const std::string& name, const std::string& vertexBody, const std::string& fragmentBody) {
     release();
     program_ = Gl::buildProgram(name, vertexBody, fragmentBody);
-    return program_ != 0;
+    if (program_ == 0) return false;
+    // Programs that light the world read the frame's shared values from one block.
+    const GLuint block = glGetUniformBlockIndex(program_, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(program_, block, kFrameBlockBinding);
+    return true;
 }
 
 GLint Shader::location(const char* name) const {

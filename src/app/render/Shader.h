@@ -11,6 +11,9 @@ namespace tg {
 
 class Shader {
 public:
+    /// The binding point of the "Frame" uniform block (FrameUniforms) in every program.
+    static constexpr GLuint kFrameBlockBinding = 0;
+
     Shader() = default;
     ~Shader();
     Shader(Shader&& other) noexcept;
@@ -18,7 +21,8 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
-    /// Builds the program from bodies without a version line; false (logged) on errors.
+    /// Builds the program from bodies without a version line; false (logged) on errors. A
+    /// "Frame" uniform block, when the program has one, is bound to kFrameBlockBinding.
     bool build(const std::string& name, const std::string& vertexBody, const std::string& fragmentBody);
     bool valid() const { return program_ != 0; }
     GLuint id() const { return program_; }

@@ -1,37 +1,20 @@
 #include "app/render/SkinnedPass.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tg {
 
-namespace {
-
 // Each vertex follows up to four bones by weight; the normal turns with them.
-const char* const kVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+const char* const SkinnedPass::kVertexGlsl = R"(
 layout(location = 3) in vec4 aBones;
 layout(location = 4) in vec4 aWeights;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
 uniform mat4 uBones[16];
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
+mat4 skinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
 }
 )";
-
-} // namespace
 
 SkinnedPass::~SkinnedPass() {
     for (auto& kind : bodies_)
@@ -40,12 +23,6 @@ SkinnedPass::~SkinnedPass() {
             if (u.vertices) glDeleteBuffers(1, &u.vertices);
             if (u.vao) glDeleteVertexArrays(1, &u.vao);
         }
-}
-
-bool SkinnedPass::init(const std::string& fragmentBody) {
-    if (!program_.build("skinned bodies", kVertex, fragmentBody)) return false;
-    bones_ = program_.location("uBones");
-    return true;
 }
 
 const SkinnedPass::Uploaded& SkinnedPass::body(AnimalKind kind, AnimalBody::Detail detail) {
@@ -69,20 +46,15 @@ const SkinnedPass::Uploaded& SkinnedPass::body(AnimalKind kind, AnimalBody::Deta
     return u;
 }
 
-void SkinnedPass::draw(AnimalKind kind, AnimalBody::Detail detail, const Mat4& world, std::span<const Mat4> skin,
-                       const Vec4& tint, float heat, float emission) {
+int SkinnedPass::draw(const Shader& program, AnimalKind kind, AnimalBody::Detail detail, std::span<const Mat4> skin) {
     const Uploaded& u = body(kind, detail);
-    if (u.count == 0) return;
-    program_.set("uModel", world);
-    program_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(world))));
-    program_.set("uTint", tint);
-    program_.set("uHeat", heat);
-    program_.set("uEmission", emission);
-    glUniformMatrix4fv(bones_, GLsizei(std::min<std::size_t>(skin.size(), SkinMesh::kMaxBones)), GL_FALSE, &skin[0][0][0]);
+    if (u.count == 0 || skin.empty()) return 0;
+    glUniformMatrix4fv(program.location("uBones"), GLsizei(std::min<std::size_t>(skin.size(), SkinMesh::kMaxBones)),
+                       GL_FALSE, &skin[0][0][0]);
     glBindVertexArray(u.vao);
     glDrawElements(GL_TRIANGLES, u.count, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    triangles += u.count / 3;
+    return u.count / 3;
 }
 
 } // namespace tg

@@ -1,7 +1,8 @@
 #pragma once
-// Draws the animals' bodies (AnimalBody) bent on the GPU: each body is uploaded once per kind
-// and detail, and drawn with one matrix per bone, the world's lighting and the body's warmth
-// (its vertices' alpha times the draw's heat) for the thermal view.
+// The animals' bodies (AnimalBody) bent on the GPU: each body is uploaded once per kind and
+// detail and drawn with one matrix per bone. The programs are the models pass's own (its
+// light, shadow, haze and warmth), built with kVertexGlsl, which reads the bone attributes
+// and gives the vertex's skin matrix.
 
 #include "app/render/AnimalBody.h"
 #include "app/render/Gl.h"
@@ -14,21 +15,18 @@ namespace tg {
 
 class SkinnedPass {
 public:
+    /// Vertex GLSL: the bone indices (location 3) and weights (location 4), the bones'
+    /// matrices (uBones) and skinMatrix(), this vertex's blend of them.
+    static const char* const kVertexGlsl;
+
     SkinnedPass() = default;
     ~SkinnedPass();
     SkinnedPass(const SkinnedPass&) = delete;
     SkinnedPass& operator=(const SkinnedPass&) = delete;
 
-    /// Builds the program with `fragmentBody` (the world's lit fragment shader, which reads
-    /// vWorld, vNormal and vColor); false (logged) when it does not build.
-    bool init(const std::string& fragmentBody);
-    /// The program, for the frame's light and view to be set on it before drawing.
-    const Shader& shader() const { return program_; }
-    /// Draws the body of `kind` at `detail` in `world` (the model's pose), bent by `skin`.
-    void draw(AnimalKind kind, AnimalBody::Detail detail, const Mat4& world, std::span<const Mat4> skin,
-              const Vec4& tint, float heat, float emission);
-    /// Triangles drawn since the last reset.
-    long triangles = 0;
+    /// Draws the body of `kind` at `detail` with `program` (in use, built with kVertexGlsl,
+    /// its model transform already set), bent by `skin`. Returns the triangles drawn.
+    int draw(const Shader& program, AnimalKind kind, AnimalBody::Detail detail, std::span<const Mat4> skin);
 
 private:
     struct Uploaded {
@@ -37,9 +35,7 @@ private:
     };
     const Uploaded& body(AnimalKind kind, AnimalBody::Detail detail);
 
-    Shader program_;
     std::array<std::array<Uploaded, AnimalBody::kDetails>, 5> bodies_{};
-    GLint bones_ = -1;
 };
 
 } // namespace tg

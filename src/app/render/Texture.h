@@ -1,11 +1,15 @@
 #pragma once
-// A picture on the GPU: single-channel coverage (glyphs) or colour with alpha.
+// A picture on the GPU: single-channel coverage (glyphs) or colour with alpha, with or
+// without its mipmap levels.
 
 #include "app/render/Gl.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tg {
+
+class Bitmap;
 
 class Texture {
 public:
@@ -20,6 +24,9 @@ public:
 
     /// Replaces the picture: `width` x `height`, rows top first, 1 or 4 bytes a pixel.
     void upload(int width, int height, Format format, const std::uint8_t* pixels, bool smooth = true);
+    /// Replaces the picture with a chain of RGBA levels (full size first, each half the last),
+    /// filtered between levels; `repeat` wraps it (ground detail, bark), else edges clamp.
+    void uploadMipmapped(const std::vector<Bitmap>& levels, bool repeat);
     /// Binds it to texture unit `unit`.
     void bind(int unit = 0) const;
     bool valid() const { return id_ != 0; }

@@ -65,11 +65,12 @@ public:
         w.height = options_.height;
         w.fullscreen = options_.fullscreen;
         w.vsync = true;
+        w.gles = options_.gles;
         if (!window_.open(w)) {
             std::cerr << "tallgrass: " << window_.error() << std::endl;
             return 2;
         }
-        if (!renderer_.init()) {
+        if (!renderer_.init(renderOptions())) {
             std::cerr << "tallgrass: the renderer could not be set up on " << window_.glRenderer() << std::endl;
             return 1;
         }
@@ -112,6 +113,15 @@ public:
     }
 
 private:
+    RenderOptions renderOptions() const {
+        RenderOptions r;
+        if (!options_.quality.empty()) r.quality = parseQuality(options_.quality);
+        std::string error;
+        if (!options_.renderScale.empty())
+            if (auto scale = RenderScale::parse(options_.renderScale, error)) r.scale = *scale;
+        return r;
+    }
+
     /// Real time, frame after frame: the devices' input, or a record's when one is played back.
     int runLoop(Playback* playback) {
         int status = 0;
@@ -205,6 +215,7 @@ private:
         }
         updateMouse();
         report_.add({secondsBetween(t0, t3), secondsBetween(t1, t2), secondsBetween(t2, t3)});
+        renderer_.frameTook(secondsBetween(t0, t3));
     }
 
     /// The devices' touches become what they did on screen: presses and slider moves of the

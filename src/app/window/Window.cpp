@@ -14,11 +14,11 @@ const char* glString(GLenum name) {
     return s ? s : "unknown";
 }
 
-void requestCoreContext() {
+void requestContext(bool gles) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -48,7 +48,7 @@ bool Window::open(const WindowOptions& options) {
     if (!options.offscreenAllowed && (driver == "offscreen" || driver == "dummy"))
         return fail(Failure::NoDisplay,
                     "No display found (only SDL's " + driver + " driver); run with --headless to play without a window");
-    requestCoreContext();
+    requestContext(options.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -56,27 +56,36 @@ bool Window::open(const WindowOptions& options) {
     if (!window_)
         return fail(Failure::NoDisplay, std::string("No window could be made on this display (") + SDL_GetError() +
                                             "); run with --headless to play without a window");
+    const std::string needed = options.gles ? "OpenGL ES 3.0 is needed; " : "OpenGL 3.3 core is needed; ";
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) return fail(Failure::NoOpenGL, "OpenGL 3.3 core is needed; " + describeBestContext());
+    if (!context_) return fail(Failure::NoOpenGL, needed + describeBestContext(options.gles));
     renderer_ = glString(GL_RENDERER);
     version_ = glString(GL_VERSION);
+    gles_ = version_.rfind("OpenGL ES", 0) == 0;
     int major = 0, minor = 0;
-    if (!Gl::parseVersion(version_.c_str(), major, minor) || major * 10 + minor < 33)
-        return fail(Failure::NoOpenGL, "OpenGL 3.3 core is needed; this machine offers OpenGL " + version_ + " (" +
+    const int least = options.gles ? 30 : 33;
+    if (!Gl::parseVersion(version_.c_str(), major, minor) || major * 10 + minor < least || gles_ != options.gles)
+        return fail(Failure::NoOpenGL, needed + "this machine offers " + (gles_ ? "" : "OpenGL ") + version_ + " (" +
                                            renderer_ + ")");
+    Gl::setEs(gles_);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     if (options.fullscreen) setFullscreen(true);
     updateMapperScreen();
-    Log::info("Window open: " + renderer_ + ", OpenGL " + version_);
+    // One line naming the context: "OpenGL ES 3.2 Mesa ..." or "OpenGL 4.5 (Core Profile) ...".
+    Log::info("Window open: " + (gles_ ? version_ : "OpenGL " + version_) + " on " + renderer_);
     return true;
 }
 
-std::string Window::describeBestContext() {
+std::string Window::describeBestContext(bool gles) {
     const std::string reason = SDL_GetError();
     SDL_GL_ResetAttributes();
+    // Asked for ES, the next best is whatever ES the driver has; asked for desktop, any desktop.
+    if (gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GLContext any = SDL_GL_CreateContext(window_);
     if (!any) return "this machine offers no OpenGL context at all (" + reason + ")";
-    std::string found = std::string("this machine offers OpenGL ") + glString(GL_VERSION) + " (" + glString(GL_RENDERER) + ")";
+    const std::string version = glString(GL_VERSION);
+    std::string found = "this machine offers " + std::string(version.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") +
+                        version + " (" + glString(GL_RENDERER) + ")";
     SDL_GL_DeleteContext(any);
     return found;
 }
@@ -89,6 +98,7 @@ void Window::close() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     fullscreen_ = false;
+    gles_ = false;
 }
 
 bool Window::pumpEvents(Input& input) {

@@ -1,7 +1,8 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context, resizable, vsync, full screen
-// on F11. Where there is no display or no OpenGL 3.3, opening fails with a message that says
-// what was found, and the program decides what to do with it.
+// The game's window: SDL2 with an OpenGL 3.3 core context (or, asked for, an OpenGL ES 3.0
+// one, as a phone has), resizable, vsync, full screen on F11. Where there is no display or no
+// such context, opening fails with a message that says what was found, and the program
+// decides what to do with it.
 
 #include "app/input/InputMapper.h"
 #include "platform/Input.h"
@@ -24,6 +25,8 @@ struct WindowOptions {
     /// Accept SDL's stand-in drivers that draw with no display at all. The game refuses them,
     /// so that a machine without a display is told how to run headless.
     bool offscreenAllowed = false;
+    /// An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core.
+    bool gles = false;
 };
 
 class Window {
@@ -67,13 +70,15 @@ public:
     /// What the driver calls itself and the GL version it gave, once open.
     const std::string& glRenderer() const { return renderer_; }
     const std::string& glVersion() const { return version_; }
+    /// The context is OpenGL ES.
+    bool gles() const { return gles_; }
     InputMapper& inputMapper() { return mapper_; }
     SDL_Window* handle() const { return window_; }
 
 private:
     bool fail(Failure failure, std::string message);
     /// What a default context offers, for the message when 3.3 core could not be had.
-    std::string describeBestContext();
+    std::string describeBestContext(bool gles);
     void updateMapperScreen();
 
     SDL_Window* window_ = nullptr;
@@ -83,6 +88,7 @@ private:
     Failure failure_ = Failure::None;
     std::string error_, renderer_, version_;
     bool fullscreen_ = false;
+    bool gles_ = false;
     bool quit_ = false;
     bool videoStarted_ = false;
 };

@@ -1,0 +1,61 @@
+#pragma once
+// The scene's trees (Models of kind "tree"): near ones whole, instanced by kind (a trunk of
+// bark and a crown of leaf cards, swaying in the wind, the crown fluttering; snow on their
+// tops where snow lies), far ones as a flat picture of the same tree turned toward the eye,
+// taken once per kind when it is first needed. Both are lit by the sun (the shadow map near
+// the eye, the ground's baked shade at the root), the sky and the haze.
+
+#include "app/render/Bitmap.h"
+#include "app/render/FrameContext.h"
+#include "app/render/InstancedMesh.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Shader.h"
+#include "app/render/Texture.h"
+
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tg {
+
+class GroundPass;
+
+class TreePass {
+public:
+    TreePass() = default;
+    ~TreePass();
+    TreePass(const TreePass&) = delete;
+    TreePass& operator=(const TreePass&) = delete;
+
+    bool init(int shadowTaps);
+    /// Sorts this frame's trees into whole ones and pictures, culled to the view.
+    void prepare(const FrameContext& f, const GroundPass& ground);
+    void draw(const FrameContext& f);
+    /// Whole trees near the eye into the shadow map (their crowns cut out by the leaf picture).
+    void drawDepth(const FrameContext& f, const Mat4& lightViewProjection, float reach);
+
+private:
+    struct Kind {
+        InstancedMesh trunk, crown, picture;
+        std::vector<Instance> near, far, casters;
+        RenderTarget captured;
+        bool needles = false;
+        bool capturedDone = false;
+        float width = 1.f;  // the picture's width against the tree's height
+    };
+    Kind& kind(const ModelDraw& d);
+    void capture(Kind& k);
+
+    Shader trunk_, crown_, picture_, depth_;
+    std::map<std::string, Kind> kinds_;
+    Texture bark_, broadLeaves_, needles_;
+    bool picturesReady_ = false;
+    struct Pictures {
+        std::vector<Bitmap> bark, broad, needles;
+    };
+    std::future<Pictures> picturesJob_;
+    std::vector<std::string> order_;  // kinds in the order first seen, for a steady draw order
+};
+
+} // namespace tg
