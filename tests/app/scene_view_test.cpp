@@ -16,8 +16,8 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCurves.h"
-#include "platform/render/Light.h"
 #include "platform/render/Model.h"
+#include "platform/render/SunLight.h"
 #include "platform/render/SkinnedMesh.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -118,20 +118,20 @@ TEST_F(SceneViewTest, TheMainCamerasPoseAndFieldOfViewMakeTheView) {
 TEST_F(SceneViewTest, TheScenesSunLightsTheWorldAlongItsForwardWhateverItsName) {
     addCamera({0, 2, 0});
     collectWorld(engine, 1.f, view);
-    const Vec3 afternoon = view.sunDirection;
+    const Vec3 afternoon = view.light.towardSun;
     // A name is only a name: an object called like the menu's sun lights nothing.
     SceneObject* named = engine.createObject("Directional Light");
     named->setLocalRotation(glm::angleAxis(glm::radians(80.f), Vec3(1, 0, 0)));
     collectWorld(engine, 1.f, view);
-    EXPECT_EQ(view.sunDirection, afternoon);
+    EXPECT_EQ(view.light.towardSun, afternoon);
     SceneObject* sunObject = engine.createObject("Evening");
     sunObject->setLocalRotation(glm::angleAxis(glm::radians(20.f), Vec3(1, 0, 0)));
-    Light* sun = sunObject->add<Light>();
+    SunLight* sun = sunObject->add<SunLight>();
     collectWorld(engine, 1.f, view);
-    EXPECT_LT(glm::length(view.sunDirection + sunObject->forward()), 1e-5f);
+    EXPECT_LT(glm::length(view.light.towardSun + sunObject->forward()), 1e-5f);
     sun->setEnabled(false);
     collectWorld(engine, 1.f, view);
-    EXPECT_EQ(view.sunDirection, afternoon);
+    EXPECT_EQ(view.light.towardSun, afternoon);
 }
 
 TEST_F(SceneViewTest, AnimalsAreDrawnOnTheBonesOfTheirSkeletons) {

@@ -110,9 +110,14 @@ def gallery_scene():
     cam["active"] = True
     hunt = hunter()
     hunt["position"] = [0, round(g.height(0.0, 0.0), 4), 0]
+    meadow = g.node()
+    # Green all over, without earth, dry grass or flowers, so an animal stands out of it whole.
+    green = [0.36, 0.47, 0.2]
+    meadow["components"].append(comp("GroundLook", grass=green, dryGrass=green, earth=green, dryness=0.0, bareness=0.0,
+                                     flowers=0.0))
     return {"objects": [
-        g.node(),
-        looks.savanna_sun(),
+        meadow,
+        looks.gallery_sun(),
         obj("Environment", [comp("Brenn_Environment", WindSpeed=[2.5, 0, 1.0])]),
         obj("Kit", [comp("ShootingKitManager")]),
         cam,

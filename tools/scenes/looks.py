@@ -46,6 +46,13 @@ def upland_sun():
     return sun("Sun", 36, 160, (1.0, 0.95, 0.88), 2.3, (0.45, 0.55, 0.72), (0.3, 0.3, 0.26), UPLAND_AIR)
 
 
+def gallery_sun():
+    """The gallery's clear noon: blue down to the horizon, no haze to blur the far animals into it."""
+    air = dict(SAVANNA_AIR)
+    air.update(horizon=[0.45, 0.62, 0.92], clouds=0.0, fogDensity=0.0002)
+    return sun("Sun", 50, 210, (1.0, 0.95, 0.88), 2.3, (0.5, 0.6, 0.75), (0.4, 0.35, 0.27), air)
+
+
 def dusk(mission, clearing, snowy=False):
     """Dusk over one mission's clearing: the sun low, a little to the right of where the player looks."""
     air = dict(DUSK_AIR)
