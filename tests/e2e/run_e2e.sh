@@ -4,7 +4,8 @@
 # Without a display it runs under Xvfb; without Xvfb it is skipped (77).
 # A script that ends early (the program quit) ends with status 0 without reaching its last
 # lines, so the run must also print LAST-LINE, the output of the script's last command.
-# Any further arguments go to the program.
+# Any further arguments go to the program; with --gles the log must name the OpenGL ES 3
+# context the window got.
 #   run_e2e.sh TALLGRASS CHECKER SCRIPT OUT-FOLDER LAST-LINE [OPTION...]
 set -u
 exe="$1" check="$2" script="$3" out="$4" last="$5"
@@ -33,4 +34,10 @@ if ! grep -qF -- "$last" "$out/run.log"; then
   echo "e2e: the script did not run to its end (no \"$last\" in its output)"
   exit 1
 fi
+for o in "$@"; do
+  if [ "$o" = "--gles" ] && ! grep -q "Window open: OpenGL ES 3" "$out/run.log"; then
+    echo "e2e: asked for OpenGL ES, the log names no OpenGL ES 3 context"
+    exit 1
+  fi
+done
 if [ "$check" != "-" ]; then "$check" ${E2E_CHECK_MODE:-} "$out"; fi

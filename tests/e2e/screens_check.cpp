@@ -4,6 +4,7 @@
 
 #include "picture_check.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -15,6 +16,24 @@ const Kind skyOrCloud = [](const Rgb& c) {
 };
 // The ground of a hunt: green or golden grass, earth; never the sky's blue.
 const Kind grassOrEarth = [](const Rgb& c) { return c.g > c.b + 12 && c.g > 50 && c.r < c.g * 2; };
+// Snow: bright and nearly grey (it takes the sky's tint at dusk).
+const Kind snow = [](const Rgb& c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    return c.sum() > 420 && hi - lo < 50;
+};
+
+/// Small bright spots: pixels brighter than both of their neighbours a few pixels to each side
+/// (a smooth sky or cloud has none; a falling flake is one).
+int spots(const Picture& p, const Region& r) {
+    const int x0 = std::max(int(r.x0 * p.w), 4), x1 = std::min(int(r.x1 * p.w), p.w - 4);
+    int n = 0;
+    for (int y = int(r.y0 * p.h); y < int(r.y1 * p.h); ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int c = p.at(x, y).sum();
+            n += c > p.at(x - 4, y).sum() + 45 && c > p.at(x + 4, y).sum() + 45 ? 1 : 0;
+        }
+    return n;
+}
 
 // notice.png: a game that cannot save says so in a dark red strip across the top.
 int checkNotice(const std::string& dir) {
@@ -36,7 +55,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::map<std::string, Picture> shots;
     for (const char* name : {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete", "shop_locked",
-                             "shop_bought", "hunt3", "hunt4", "pause", "dead"}) {
+                             "shop_bought", "hunt3", "hunt4", "snow", "pause", "dead"}) {
         Picture p;
         if (load(dir, std::string(name) + ".png", p)) {
             report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
@@ -48,7 +67,8 @@ int main(int argc, char** argv) {
     const Picture &splash = shots["splash"], &menu = shots["menu"], &shop = shots["shop"], &briefing = shots["briefing"],
                   &hunt = shots["hunt"], &scope = shots["scope"], &infrared = shots["infrared"],
                   &complete = shots["complete"], &shop_locked = shots["shop_locked"], &shop_bought = shots["shop_bought"],
-                  &hunt3 = shots["hunt3"], &hunt4 = shots["hunt4"], &pause = shots["pause"], &dead = shots["dead"];
+                  &hunt3 = shots["hunt3"], &hunt4 = shots["hunt4"], &snowy = shots["snow"], &pause = shots["pause"],
+                  &dead = shots["dead"];
 
     atLeastCount(splash, "splash: the gold title in the middle", {0.25, 0.33, 0.75, 0.52}, gold, 3000);
     atLeastShare(splash, "splash: dark around it", {0.0, 0.0, 1.0, 0.3}, dark, 0.95);
@@ -105,6 +125,17 @@ int main(int argc, char** argv) {
         atLeastCount(*h, n + "the zoom slider's handle", {0.915, 0.2, 0.975, 0.68}, gold, 200);
         atLeastCount(*h, n + "the fire button", {0.86, 0.74, 0.96, 0.93}, fireRed, 3000);
     }
+
+    // The other game scene by day: sky and ground like the first's.
+    atLeastShare(hunt4, "hunt, mission 4: sky above the horizon", {0.3, 0.15, 0.7, 0.4}, skyOrCloud, 0.9);
+    atLeastShare(hunt4, "hunt, mission 4: ground below it", {0.15, 0.6, 0.5, 0.85}, grassOrEarth, 0.9);
+    // The snow mission: snow on the ground in front, flakes in the air above it.
+    atLeastShare(snowy, "snow, mission 14: snow on the ground", {0.15, 0.58, 0.5, 0.85}, snow, 0.8);
+    atMostShare(snowy, "snow, mission 14: no grass showing through", {0.15, 0.58, 0.5, 0.85}, grassOrEarth, 0.05);
+    const Region air{0.05, 0.15, 0.75, 0.4};
+    report(spots(snowy, air) >= 20 && spots(hunt4, air) <= 8,
+           "snow, mission 14: flakes in the air (" + std::to_string(spots(snowy, air)) + " bright spots; " +
+               std::to_string(spots(hunt4, air)) + " in a sky without snow)");
 
     // Paused in the scope: the panel alone, no control beside or through it, no reticle.
     atLeastCount(pause, "pause: the gold title", {0.35, 0.22, 0.65, 0.31}, gold, 1500);
