@@ -48,6 +48,12 @@ bool Engine::exists() { return currentEngine != nullptr; }
 // ---- scenes -------------------------------------------------------------------------------
 
 std::filesystem::path Engine::scenePath(const std::string& name) const {
+    // No file name is longer; a name that long is refused without quoting it.
+    constexpr std::size_t kLongestFileName = 255;
+    if (name.size() + 5 > kLongestFileName) {
+        Log::error("a scene name of " + std::to_string(name.size()) + " characters refused: no scene file has a name that long");
+        return {};
+    }
     const bool bad = name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
                      name.find("..") != std::string::npos || name.find('\0') != std::string::npos || name[0] == '.';
     if (bad) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -72,6 +74,51 @@ TEST(CommandLineTest, PictureOptionsParse) {
     EXPECT_EQ(parse({"--render-scale", "auto", "--quality", "low"}, a), std::nullopt);
     EXPECT_EQ(a.renderScale, "auto");
     EXPECT_FALSE(a.gles);
+}
+
+// An option the run would not use is refused by name in one line, not dropped; the same
+// options go where they are used.
+TEST(CommandLineTest, OptionsARunWouldNotUseAreRefusedByName) {
+    const std::string script = TG_TEST_SCENES_DIR "/smoke.json";  // any file that is there
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case refused[] = {
+        {{"--headless", "--script", script, "--mission", "3"}, "--mission"},
+        {{"--script", script, "--mission", "3", "--bot"}, "--mission"},
+        {{"--script", script, "--soak", "5", "--bot"}, "--soak"},
+        {{"--headless", "--script", script, "--seconds", "5"}, "--seconds"},
+        {{"--soak", "5", "--bot", "--seconds", "3"}, "--seconds"},
+        {{"--validate", "--mission", "3"}, "--mission"},
+        {{"--validate", "--script", script}, "--script"},
+        {{"--headless", "--screenshot-after", "1", "a.png"}, "--screenshot-after"},
+        {{"--headless", "--mission", "2", "--frame-report", "f.txt"}, "--frame-report"},
+        {{"--soak", "5", "--idle", "--frame-report", "f.txt"}, "--frame-report"},
+        {{"--validate", "--screenshot-after", "1", "a.png"}, "--screenshot-after"},
+    };
+    for (const auto& c : refused) {
+        Options o;
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse(c.args, o), 2) << joined;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << joined << ": " << said;
+        EXPECT_EQ(said.rfind(c.named, 0), 0u) << joined << ": " << said;
+    }
+    const std::vector<std::vector<std::string>> used = {
+        {"--script", script, "--frame-report", "f.txt", "--screenshot-after", "2", "a.png"},
+        {"--headless", "--script", script, "--fps", "30"},
+        {"--headless", "--mission", "2", "--bot", "--seconds", "20"},
+        {"--mission", "2", "--frame-report", "f.txt"},
+        {"--soak", "5", "--mission", "4", "--random"},
+        {"--headless", "--validate"},
+    };
+    for (const auto& args : used) {
+        Options o;
+        EXPECT_EQ(parse(args, o), std::nullopt) << args[0] << " " << args[1];
+    }
 }
 
 TEST(CommandLineTest, HelpAndVersionEndWell) {

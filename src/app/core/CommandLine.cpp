@@ -34,9 +34,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_flag("--fullscreen", o.fullscreen, "Start full screen");
     app.add_option("--seconds", o.seconds, "Without a script: run this many seconds, then quit")->check(CLI::Range(0.0, 1e6));
     std::vector<std::string> shot;
-    app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit")
+    app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit (window only)")
         ->expected(2);
-    app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end");
+    app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end (window only)");
     app.add_option("--record", o.record,
                    "FILE: write the run down (seed, stored settings, start, every frame's input) so --replay can "
                    "play it again");
@@ -76,6 +76,31 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
         }
         o.screenshotFile = shot[1];
     }
+    // An option the run would not use is refused, not dropped: whoever gave it meant it.
+    if (!o.script.empty())
+        for (const char* dropped : {"--mission", "--soak", "--seconds"})
+            if (app.count(dropped)) {
+                std::cerr << dropped << " cannot go with --script: the script says what is played and for how long\n";
+                return 2;
+            }
+    if (o.validate)
+        for (const char* dropped : {"--script", "--mission", "--soak", "--seconds", "--replay"})
+            if (app.count(dropped)) {
+                std::cerr << dropped << " cannot go with --validate, which only checks the scenes\n";
+                return 2;
+            }
+    if (o.soak >= 0 && app.count("--seconds")) {
+        std::cerr << "--seconds cannot go with --soak: the soak's SECONDS say how long it plays\n";
+        return 2;
+    }
+    // Headless nothing is drawn, so there is no picture to save and no drawing to time; a soak
+    // always runs headless.
+    if (o.headless || o.soak >= 0 || o.validate)
+        for (const char* windowOnly : {"--screenshot-after", "--frame-report"})
+            if (app.count(windowOnly)) {
+                std::cerr << windowOnly << " needs the window; this run is headless\n";
+                return 2;
+            }
     if ((o.bot || o.idle || o.random || o.weapon) && !o.mission && o.soak < 0) {
         std::cerr << "--bot, --idle, --random and --weapon go with --mission N or --soak SECONDS\n";
         return 2;

@@ -72,6 +72,25 @@ bool parseDouble(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+/// Lines about a script quote at most this much of what it wrote, and are at most
+/// kLongestSaid long: a script line may be any length, what is said of it is not.
+constexpr std::size_t kMostQuoted = 80;
+constexpr std::size_t kLongestSaid = 200;
+
+/// The first `most` bytes of `text`, not cut inside a letter.
+std::string firstOf(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
+/// A word of the script as a line about it quotes it.
+std::string shown(const std::string& written) {
+    if (written.size() <= kMostQuoted) return written;
+    return firstOf(written, kMostQuoted) + "... (" + std::to_string(written.size()) + " characters)";
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, float fps, Hooks hooks, std::ostream& out)
@@ -107,7 +126,9 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName) 
         try {
             runLine(line);
         } catch (const Stop& s) {
-            out_ << file_ << ":" << lineNo_ << ": " << s.message << "\n";
+            // Held short also where a loader's or a field's own words quote the script.
+            const std::string said = s.message.size() <= kLongestSaid ? s.message : firstOf(s.message, kLongestSaid) + "...";
+            out_ << file_ << ":" << lineNo_ << ": " << said << "\n";
             out_.flush();
             return 2;
         }
@@ -129,7 +150,7 @@ SceneObject* ScriptRunner::resolve(const std::string& path, std::string& error) 
     }
     if (path[0] == '/') {
         SceneObject* o = scene->findPath(path);
-        if (!o) error = "no object " + path;
+        if (!o) error = "no object " + shown(path);
         return o;
     }
     if (path[0] == '@' || path[0] == '#') {
@@ -140,7 +161,7 @@ SceneObject* ScriptRunner::resolve(const std::string& path, std::string& error) 
             base = engine_.findWithTag(head);
         } else {
             if (!Registry::find(head)) {
-                error = "unknown component " + head;
+                error = "unknown component " + shown(head);
                 return nullptr;
             }
             for (Component* c : engine_.liveComponents())
@@ -150,15 +171,15 @@ SceneObject* ScriptRunner::resolve(const std::string& path, std::string& error) 
                 }
         }
         if (!base) {
-            error = std::string("no active object ") + (path[0] == '#' ? "tagged " : "with ") + head;
+            error = std::string("no active object ") + (path[0] == '#' ? "tagged " : "with ") + shown(head);
             return nullptr;
         }
         if (slash == std::string::npos) return base;
         SceneObject* o = base->find(path.substr(slash + 1));
-        if (!o) error = "no object " + path;
+        if (!o) error = "no object " + shown(path);
         return o;
     }
-    error = "a path starts with /, @ or #: " + path;
+    error = "a path starts with /, @ or #: " + shown(path);
     return nullptr;
 }
 
@@ -171,9 +192,9 @@ SceneObject& ScriptRunner::object(const std::string& path) {
 
 Component& ScriptRunner::component(const std::string& path, const std::string& cls) {
     SceneObject& o = object(path);
-    if (!Registry::find(cls)) throw Stop{"unknown component " + cls};
+    if (!Registry::find(cls)) throw Stop{"unknown component " + shown(cls)};
     Component* c = o.get(cls);
-    if (!c) throw Stop{path + " has no " + cls};
+    if (!c) throw Stop{shown(path) + " has no " + shown(cls)};
     return *c;
 }
 
@@ -188,7 +209,7 @@ void ScriptRunner::printed(const std::vector<std::string>& words, std::size_t pr
                            const std::string& value) {
     out_ << label << value << "\n";
     if (words.size() == printedWords) return;
-    if (words[printedWords] != "==") throw Stop{"expected == after the print command, got " + words[printedWords]};
+    if (words[printedWords] != "==") throw Stop{"expected == after the print command, got " + shown(words[printedWords])};
     // The expected value is the rest of the line after "==", as written.
     const std::size_t at = rawLine_.find("==");
     std::string want = rawLine_.substr(at + 2);
@@ -196,7 +217,7 @@ void ScriptRunner::printed(const std::vector<std::string>& words, std::size_t pr
     want = b == std::string::npos ? std::string() : want.substr(b);
     while (!want.empty() && std::isspace(static_cast<unsigned char>(want.back()))) want.pop_back();
     if (want != value) {
-        out_ << file_ << ":" << lineNo_ << ": expected " << want << ", got " << value << "\n";
+        out_ << file_ << ":" << lineNo_ << ": expected " << shown(want) << ", got " << value << "\n";
         failed_ = true;
     }
 }
@@ -207,7 +228,7 @@ Value ScriptRunner::parseArg(const std::string& text) {
     if (text == "true") return Value(true);
     if (text == "false") return Value(false);
     if (parseLong(text, l)) {
-        if (l < -2147483648L || l > 2147483647L) throw Stop{"argument out of range for a 32-bit whole number: " + text};
+        if (l < -2147483648L || l > 2147483647L) throw Stop{"argument out of range for a 32-bit whole number: " + shown(text)};
         return Value(static_cast<int>(l));
     }
     if (parseDouble(text, d)) return Value(static_cast<float>(d));
@@ -254,11 +275,11 @@ void ScriptRunner::runLine(const std::string& line) {
     for (const Command& c : commands()) {
         if (words[0] != c.name) continue;
         if (words.size() < c.minWords) throw Stop{std::string("usage: ") + c.usage};
-        if (c.maxWords && words.size() > c.maxWords) throw Stop{"unexpected words after " + words[0]};
+        if (c.maxWords && words.size() > c.maxWords) throw Stop{"unexpected words after " + shown(words[0])};
         (this->*c.run)(words);
         return;
     }
-    throw Stop{"unknown command " + words[0]};
+    throw Stop{"unknown command " + shown(words[0])};
 }
 
 // ---- the commands ---------------------------------------------------------------------------
@@ -266,19 +287,19 @@ void ScriptRunner::runLine(const std::string& line) {
 void ScriptRunner::load(const std::vector<std::string>& w) {
     if (!engine_.loadSceneNow(w[1])) {
         const auto& lines = Log::lines();
-        throw Stop{"cannot load scene " + w[1] + (lines.empty() ? std::string() : ": " + lines.back())};
+        throw Stop{"cannot load scene " + shown(w[1]) + (lines.empty() ? std::string() : ": " + lines.back())};
     }
 }
 
 void ScriptRunner::framesCommand(const std::vector<std::string>& w) {
     long n;
-    if (!parseLong(w[1], n) || n < 0) throw Stop{"frames takes a whole number of frames, got " + w[1]};
+    if (!parseLong(w[1], n) || n < 0) throw Stop{"frames takes a whole number of frames, got " + shown(w[1])};
     frames(n);
 }
 
 void ScriptRunner::secondsCommand(const std::vector<std::string>& w) {
     double s;
-    if (!parseDouble(w[1], s) || s < 0 || s > 1e6) throw Stop{"seconds takes a number of seconds up to 1000000, got " + w[1]};
+    if (!parseDouble(w[1], s) || s < 0 || s > 1e6) throw Stop{"seconds takes a number of seconds up to 1000000, got " + shown(w[1])};
     frames(std::lround(s * fps_));
 }
 
@@ -291,7 +312,7 @@ void ScriptRunner::key(const std::vector<std::string>& w) {
 void ScriptRunner::press(const std::vector<std::string>& w) {
     SceneObject& o = object(w[1]);
     Button* b = o.get<Button>();
-    if (!b || !b->pressable()) throw Stop{"no active, interactable button at " + w[1]};
+    if (!b || !b->pressable()) throw Stop{"no active, interactable button at " + shown(w[1])};
     next_.press(uniquePath(o));
 }
 
@@ -299,8 +320,8 @@ void ScriptRunner::slide(const std::vector<std::string>& w) {
     SceneObject& o = object(w[1]);
     Slider* s = o.get<Slider>();
     double v;
-    if (!s || !s->movable()) throw Stop{"no active, interactable slider at " + w[1]};
-    if (!parseDouble(w[2], v)) throw Stop{"slide takes a number, got " + w[2]};
+    if (!s || !s->movable()) throw Stop{"no active, interactable slider at " + shown(w[1])};
+    if (!parseDouble(w[2], v)) throw Stop{"slide takes a number, got " + shown(w[2])};
     next_.slide(uniquePath(o), static_cast<float>(v));
 }
 
@@ -323,19 +344,19 @@ void ScriptRunner::zoom(const std::vector<std::string>& w) {
     const long last = static_cast<long>(gun->zoomSteps.size()) - 1;
     long step;
     if (!parseLong(w[1], step) || step < 0 || step > last)
-        throw Stop{"zoom takes a step from 0 to " + std::to_string(last) + ", got " + w[1]};
+        throw Stop{"zoom takes a step from 0 to " + std::to_string(last) + ", got " + shown(w[1])};
     next_.zoomTo(static_cast<int>(step));
 }
 
 void ScriptRunner::call(const std::vector<std::string>& w) {
     Component& c = component(w[1], w[2]);
-    if (!c.classInfo().operation(w[3])) throw Stop{w[2] + " has no operation " + w[3]};
+    if (!c.classInfo().operation(w[3])) throw Stop{shown(w[2]) + " has no operation " + shown(w[3])};
     c.call(w[3], w.size() > 4 ? parseArg(w[4]) : Value());
 }
 
 void ScriptRunner::set(const std::vector<std::string>& w) {
     Component& c = component(w[1], w[2]);
-    if (!c.classInfo().field(w[3])) throw Stop{w[2] + " has no field " + w[3]};
+    if (!c.classInfo().field(w[3])) throw Stop{shown(w[2]) + " has no field " + shown(w[3])};
     // The value is the rest of the line: JSON when it parses as JSON, else a plain string.
     std::size_t pos = 0;
     for (std::size_t i = 0; i < 4; ++i) pos = rawLine_.find(w[i], pos) + w[i].size();
@@ -352,21 +373,21 @@ void ScriptRunner::set(const std::vector<std::string>& w) {
     try {
         SceneLoader::setField(c, w[3], j, ctx);
     } catch (const SceneError& e) {
-        throw Stop{w[2] + "." + w[3] + ": " + e.what()};
+        throw Stop{shown(w[2]) + "." + shown(w[3]) + ": " + e.what()};
     }
 }
 
 void ScriptRunner::print(const std::vector<std::string>& w) {
     Component& c = component(w[1], w[2]);
     const FieldInfo* f = c.classInfo().field(w[3]);
-    if (!f) throw Stop{w[2] + " has no field " + w[3]};
+    if (!f) throw Stop{shown(w[2]) + " has no field " + shown(w[3])};
     printed(w, 4, w[1] + " " + w[2] + " " + w[3] + " = ", f->print(c));
 }
 
 void ScriptRunner::printStatic(const std::vector<std::string>& w) {
-    if (!Registry::find(w[1])) throw Stop{"unknown component " + w[1]};
+    if (!Registry::find(w[1])) throw Stop{"unknown component " + shown(w[1])};
     const FieldInfo* f = findStaticField(w[1], w[2]);
-    if (!f) throw Stop{w[1] + " has no static field " + w[2]};
+    if (!f) throw Stop{shown(w[1]) + " has no static field " + shown(w[2])};
     // A static field ignores the component it is read through.
     const Component anyComponent;
     printed(w, 3, w[1] + "." + w[2] + " = ", f->print(anyComponent));
@@ -374,7 +395,7 @@ void ScriptRunner::printStatic(const std::vector<std::string>& w) {
 
 void ScriptRunner::printText(const std::vector<std::string>& w) {
     Text* t = object(w[1]).get<Text>();
-    if (!t) throw Stop{w[1] + " has no Text"};
+    if (!t) throw Stop{shown(w[1]) + " has no Text"};
     printed(w, 2, w[1] + " text = ", quoteString(t->text));
 }
 
@@ -411,7 +432,7 @@ void ScriptRunner::prefPrint(const std::vector<std::string>& w) {
 void ScriptRunner::prefSetInt(const std::vector<std::string>& w) {
     long v;
     if (!parseLong(w[2], v) || v < -2147483648L || v > 2147483647L)
-        throw Stop{"pref-set-int takes a 32-bit whole number, got " + w[2]};
+        throw Stop{"pref-set-int takes a 32-bit whole number, got " + shown(w[2])};
     engine_.settings().setInt(w[1], static_cast<int>(v));
 }
 
