@@ -421,8 +421,17 @@ void Settings::load() {
             changed();
             return;
         }
-        // Never more than the limit, even if the file grew since it was measured.
-        text.resize(static_cast<std::size_t>(size));
+        // Read as much as the opened file holds: another game may have renamed a new file
+        // into place since it was measured, and a longer one read to the old length would
+        // look damaged. Never more than the limit, even so.
+        const auto held = static_cast<std::uintmax_t>(opened.st_size);
+        if (held > kMaxFileBytes) {
+            ::close(fd);
+            moveAside("is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB", kDefaults);
+            changed();
+            return;
+        }
+        text.resize(static_cast<std::size_t>(held));
         std::size_t got = 0;
         while (got < text.size()) {
             const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
