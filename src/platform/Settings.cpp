@@ -400,14 +400,6 @@ void Settings::load() {
         changed();
         return;
     }
-    const std::uintmax_t size = fs::file_size(file_, ec);
-    if (ec) return unreadable(ec.message());
-    if (size > kMaxFileBytes) {
-        moveAside("is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB", kDefaults);
-        changed();
-        return;
-    }
-
     std::string text;
     {
         // O_NONBLOCK: a FIFO put in the file's place since it was looked at must not stall
@@ -421,9 +413,8 @@ void Settings::load() {
             changed();
             return;
         }
-        // Read as much as the opened file holds: another game may have renamed a new file
-        // into place since it was measured, and a longer one read to the old length would
-        // look damaged. Never more than the limit, even so.
+        // Measured once opened: another game may rename a longer file into place at any
+        // moment, and one read to an earlier length would look damaged.
         const auto held = static_cast<std::uintmax_t>(opened.st_size);
         if (held > kMaxFileBytes) {
             ::close(fd);
