@@ -30,34 +30,37 @@ void ClipPlayer::prepare(SceneObject& root, const std::vector<AnimClip>& clips) 
     if (!same) bind(root, clips);
 }
 
+std::uint32_t ClipPlayer::channelFor(SceneObject* target) {
+    if (!target) return kNoChannel;
+    // Two paths may name one object.
+    for (std::size_t k = 0; k < channels_.size(); ++k)
+        if (channels_[k].target.get() == target) return static_cast<std::uint32_t>(k);
+    Channel c;
+    c.target = Ref<SceneObject>(target);
+    c.restPosition = target->localPosition();
+    c.restRotation = target->localRotation();
+    c.restScale = target->localScale();
+    channels_.push_back(c);
+    return static_cast<std::uint32_t>(channels_.size() - 1);
+}
+
 void ClipPlayer::bind(SceneObject& root, const std::vector<AnimClip>& clips) {
     channels_.clear();
     trackChannel_.clear();
     firstTrack_.assign(clips.size(), 0);
     boundTracks_.assign(clips.size(), nullptr);
-    // The clips of one skeleton move the same bones: each path is looked for once.
-    std::unordered_map<std::string_view, SceneObject*> found;
+    // The clips of one skeleton move the same bones: each path is looked for once, and its
+    // channel found once.
+    std::unordered_map<std::string_view, std::uint32_t> channelOf;
     for (std::size_t i = 0; i < clips.size(); ++i) {
         boundTracks_[i] = clips[i].tracks.get();
         firstTrack_[i] = static_cast<std::uint32_t>(trackChannel_.size());
         if (!clips[i].tracks) continue;
         for (const ClipTrack& t : *clips[i].tracks) {
-            auto [at, fresh] = found.try_emplace(t.path, nullptr);
-            if (fresh) at->second = trackTarget(root, t.path);
-            SceneObject* target = at->second;
-            std::uint32_t ch = kNoChannel;
-            if (target) {
-                for (std::size_t k = 0; k < channels_.size() && ch == kNoChannel; ++k)
-                    if (channels_[k].target.get() == target) ch = static_cast<std::uint32_t>(k);
-                if (ch == kNoChannel) {
-                    Channel c;
-                    c.target = Ref<SceneObject>(target);
-                    c.restPosition = target->localPosition();
-                    c.restRotation = target->localRotation();
-                    c.restScale = target->localScale();
-                    channels_.push_back(c);
-                    ch = static_cast<std::uint32_t>(channels_.size() - 1);
-                }
+            auto [at, fresh] = channelOf.try_emplace(t.path, kNoChannel);
+            if (fresh) at->second = channelFor(trackTarget(root, t.path));
+            const std::uint32_t ch = at->second;
+            if (ch != kNoChannel) {
                 Channel& c = channels_[ch];
                 if (!t.position.empty()) c.moved |= kPosition;
                 if (!t.rotation.empty()) c.moved |= kRotation;

@@ -63,6 +63,8 @@ private:
     };
 
     void bind(SceneObject& root, const std::vector<AnimClip>& clips);
+    // The channel moving `target` (made on first use); kNoChannel for none.
+    std::uint32_t channelFor(SceneObject* target);
     void advance(const std::vector<AnimClip>& clips, float dt);
     void mix(const std::vector<AnimClip>& clips);
     void poseOne(const std::vector<AnimClip>& clips, std::size_t i);
