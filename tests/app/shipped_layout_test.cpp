@@ -22,6 +22,7 @@
 #include "platform/kit/ScoreDisplay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ bool inside(const ScreenRect& in, const ScreenRect& box) {
     return in.x >= box.x - kSlack && in.y >= box.y - kSlack && in.x + in.w <= box.x + box.w + kSlack &&
            in.y + in.h <= box.y + box.h + kSlack;
 }
+/// Whether a picture drawn after `text` in `layout` covers its letters whole and hides them
+/// (a panel opened over a menu: the menu's labels are still laid out but not seen).
+bool hiddenUnder(const UiLayout& layout, const UiNode& text, const ScreenRect& ink) {
+    bool after = false;
+    for (const UiNode& n : layout.nodes()) {
+        if (&n == &text) {
+            after = true;
+            continue;
+        }
+        if (after && n.image && n.image->color.a * n.alpha >= 0.95f && inside(ink, n.rect)) return true;
+    }
+    return false;
+}
+
 const SceneObject* canvasOf(const SceneObject* o) {
     const SceneObject* top = nullptr;
     for (; o; o = o->parent())
@@ -108,7 +123,7 @@ protected:
                 const PlacedText placed =
                     placeText(regular, heavy, n.text->text, n.rect, n.text->fontSize * n.scale, n.text->alignment);
                 const ScreenRect ink = inkOf(regular, heavy, placed);
-                if (ink.w <= 0.f) continue;
+                if (ink.w <= 0.f || hiddenUnder(layout, n, ink)) continue;
                 const std::string what = screen + " at " + win.name + ": " + n.object->path() + " \"" + n.text->text + "\" ";
                 EXPECT_TRUE(inside(ink, n.rect)) << what << "leaves its box: letters " << describe(ink) << ", box "
                                                  << describe(n.rect);
@@ -175,6 +190,8 @@ TEST_F(ShippedLayout, TheMenuAndTheShopFitEveryWindow) {
     startMenu(500);
     press("/Canvas/MainMenu/Settings");
     check("settings");
+    // Closing the settings offers a video; the reward is told over the menu once it has played.
+    press("/Canvas/SettingsPanel/Close");
     engine.scene()->findPath("/Menu")->get<MenuManager>()->HandleShowResult(AdResult::Finished);
     frames(1);
     check("video reward");
@@ -217,6 +234,37 @@ TEST_F(ShippedLayout, ThePanelsFitEveryWindowAboveTheBanner) {
         manager().LevelComplete();
         frames(1);
         check("level complete");
+    }
+}
+
+TEST_F(ShippedLayout, TheSettingsPanelChoosesThePictureAndTakesEveryTouchOverTheMenu) {
+    startMenu(500);
+    const ScreenRect play = [&] {
+        UiLayout layout;
+        layout.build(engine, 1280, 720);
+        return layout.find(obj("/Canvas/MainMenu/Play"))->rect;
+    }();
+    press("/Canvas/MainMenu/Settings");
+    UiLayout layout;
+    layout.build(engine, 1280, 720);
+    const UiHit overPlay = layout.hit({play.x + play.w * 0.5f, play.y + play.h * 0.5f});
+    EXPECT_EQ(overPlay.button, nullptr) << "the menu's Play answers a touch through the open settings";
+    const UiHit corner = layout.hit({20.f, 700.f});
+    EXPECT_EQ(corner.button, nullptr);
+    EXPECT_NE(corner.node, nullptr) << "a touch beside the panel falls through to the menu";
+
+    const auto lit = [&](const char* name) {
+        return obj(std::string("/Canvas/SettingsPanel/") + name)->get<Image>()->color;
+    };
+    EXPECT_NE(lit("Medium"), lit("Low")) << "medium is lit until a choice is made";
+    EXPECT_EQ(lit("Low"), lit("High"));
+    for (const auto& [button, level] : {std::pair{"High", 2}, std::pair{"Low", 0}, std::pair{"Medium", 1}}) {
+        press(std::string("/Canvas/SettingsPanel/") + button);
+        EXPECT_EQ(engine.settings().getInt("Quality", -1), level) << button;
+        for (const char* other : {"Low", "Medium", "High"}) {
+            if (std::string(other) == button) continue;
+            EXPECT_NE(lit(button), lit(other)) << button << " is not the lit one";
+        }
     }
 }
 

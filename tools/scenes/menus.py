@@ -1,6 +1,9 @@
 """The splash scene and the main menu with its weapon shop, level selection, settings and loading screen."""
 
+import random
+
 import looks
+import world
 from common import obj, comp, rect, full_rect, ui_image, ui_text, ui_button, bind, label
 from weapons import WEAPONS
 
@@ -114,16 +117,33 @@ def level_selection_panel():
     return obj("LevelSelection", [full_rect()], kids, active=False)
 
 
+def quality_row():
+    """The picture quality, chosen with three buttons; the chosen one is lit."""
+    here = "/Canvas/SettingsPanel"
+    levels = [("Low", "LOW"), ("Medium", "MEDIUM"), ("High", "HIGH")]
+    buttons = [ui_button(name, rect((0.5, 0.5), size=(170, 56), offset=(-185 + 185 * i, -55)),
+                         [click(), bind(here, "QualityChoice", "Choose", i)], text, color=BUTTON)
+               for i, (name, text) in enumerate(levels)]
+    heading = ui_text("QualityLabel", rect((0.5, 0.5), size=(260, 50), offset=(-110, 15)), "Picture", size=32, align=0)
+    return [heading] + buttons, [here + "/" + name for name, _ in levels]
+
+
 def settings_panel():
-    return obj("SettingsPanel", [rect((0.5, 0.5), size=(620, 420)),
-                                 comp("Image", sprite="panel", color=list(PANEL)),
-                                 comp("Animator", controller="pause")], [
-        ui_text("Heading", rect((0.5, 1), size=(500, 70), offset=(0, -50)), "SETTINGS", size=40),
-        ui_text("MusicLabel", rect((0.5, 0.5), size=(260, 60), offset=(-110, 30)), "Music", size=32, align=0),
-        obj("Music", [rect((0.5, 0.5), size=(120, 80), offset=(150, 30)),
+    # The panel dims the whole menu behind it and takes every touch there, so nothing of the
+    # menu shows through or answers while it is open; its box and controls sit on the shade.
+    quality, buttons = quality_row()
+    return obj("SettingsPanel", [full_rect(), comp("Image", color=[0, 0, 0, 0.6]),
+                                 comp("Animator", controller="pause"),
+                                 comp("QualityChoice", buttons=buttons, chosenColor=list(GOLD),
+                                      otherColor=list(BUTTON))], [
+        ui_image("Box", rect((0.5, 0.5), size=(620, 470)), color=DARK[:3] + (1.0,), sprite="panel"),
+        ui_text("Heading", rect((0.5, 0.5), size=(500, 70), offset=(0, 185)), "SETTINGS", size=40),
+        ui_text("MusicLabel", rect((0.5, 0.5), size=(260, 60), offset=(-110, 95)), "Music", size=32, align=0),
+        obj("Music", [rect((0.5, 0.5), size=(120, 80), offset=(150, 95)),
                       comp("Image", sprite="music_on", color=[1, 1, 1, 1]),
                       comp("Button", onClick=[bind(MENU, MM, "MusicToggle")])]),
-        ui_button("Close", rect((0.5, 0), size=(220, 64), offset=(0, 60)),
+    ] + quality + [
+        ui_button("Close", rect((0.5, 0.5), size=(220, 64), offset=(0, -175)),
                   [bind(MENU, MM, "CloseSettings"), bind(MENU, MM, "DeactivateMenu", ("obj", "/Canvas/SettingsPanel"))],
                   "CLOSE"),
     ], active=False)
@@ -142,6 +162,25 @@ def loading_panel():
                 "Hold your breath: shots at the head and the heart kill at once.", size=24,
                 color=(0.75, 0.78, 0.7, 1)),
     ], active=False)
+
+
+def lodge_meadow():
+    """The meadow the lodge looks out on: grass to a line of low hills, acacias scattered over
+    it and a wooden table in front, on which the shop lays its rifles."""
+    g = world.Ground((-300.0, 0.0, -300.0), (600.0, 14.0, 600.0), 65, 5, 0.5, 4, 110.0)
+    g.add_flat(0.0, 0.0, 30.0, 0.0)
+    rng = random.Random(77)
+    acacia = (0.33, 0.42, 0.18, 1)
+    trees = world.scatter(g, rng, 36, lambda i, x, y, z: world.tree("Acacia%d" % i, x, y, z, rng, 2, acacia),
+                          [(0.0, 0.0, 35.0)], area=(-260, 260, 10, 260))
+    meadow = g.node()
+    meadow["components"].append(looks.savanna_ground())
+    wood = [0.24, 0.16, 0.09, 1]
+    legs = [obj("Leg%d" % i, [comp("Model", kind="box", color=wood, size=[0.08, 0.9, 0.08])],
+                pos=(x, -0.45, z)) for i, (x, z) in enumerate([(-1.2, -0.45), (1.2, -0.45), (-1.2, 0.45), (1.2, 0.45)])]
+    table = obj("Lodge", [comp("Model", kind="box", color=wood, size=[2.6, 0.08, 1.1])], legs, pos=(0, 0.95, 0.2))
+    return [meadow, obj("Scenery", None, trees), table,
+            obj("Environment", [comp("Brenn_Environment", WindSpeed=[1.5, 0, 0.6])])]
 
 
 def main_menu_scene():
@@ -163,7 +202,7 @@ def main_menu_scene():
                           UnsuffiecentBalance="/Canvas/Unsufficient", PurchaseSuccesfully="/Canvas/Purchased",
                           guns=["/GunsParents/Gun%d" % w["number"] for w in WEAPONS], GunsParents="/GunsParents",
                           ResultImage="/Canvas/Result", toggleOn="toggle_on", toggleOff="toggle_off")]),
-        obj("Lodge", [comp("Model", kind="box", color=[0.32, 0.22, 0.13, 1], size=[8, 0.2, 6])], pos=(0, 0.4, 1.5)),
+    ] + lodge_meadow() + [
         obj("GunsParents", None, guns, pos=(0, 1.35, 0), active=False),
         obj("Canvas", [comp("Canvas"), comp("Raycaster")], [
             main_menu_panel(),
