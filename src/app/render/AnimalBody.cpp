@@ -292,7 +292,10 @@ private:
         for (const HeadRing& r : k.head)
             head.push_back({h + Vec3(0, r.y * hs, r.z * hl), r.halfWidth * hs, r.halfHeight * hs, 2.2f, Vec3(0, 1, 0)});
         auto headPaint = [&](float along, float angle, const Vec3& p) {
-            Vec4 col = byRegion(c, angle, p);
+            // No pale belly under the head: the jaw below it is the chin, and a pale underside
+            // shows as a seam along the mouth from the side.
+            const float up = std::sin(angle);
+            Vec4 col = mottled(mixColor(c.coat, c.back, smoothRamp(0.5f, 0.95f, up) * 0.8f), p);
             col = mixColor(col, c.muzzle, smoothRamp(0.55f, 0.8f, along) * 0.8f);
             col = mixColor(col, Vec4(0.06f, 0.05f, 0.05f, 1), smoothRamp(0.9f, 0.99f, along));  // the nose
             return col;
@@ -303,11 +306,17 @@ private:
         // The lower jaw hangs from its own bone.
         if (b_.jaw >= 0) {
             const Vec3 j = joint(b_.jaw);
-            const LoftSection jaw[] = {{j + Vec3(0, 0.02f * hs, 0.f), 0.28f * hs, 0.12f * hs, 2.f, Vec3(0, 1, 0)},
-                                       {j + Vec3(0, -0.02f * hs, 0.35f * hl), 0.24f * hs, 0.1f * hs, 2.f, Vec3(0, 1, 0)},
-                                       {j + Vec3(0, -0.0f * hs, 0.68f * hl), 0.16f * hs, 0.08f * hs, 2.f, Vec3(0, 1, 0)}};
-            addLoft(out_, jaw, sides_.small, [&](float, float, const Vec3& p) { return mottled(c.belly, p); }, 0.3f,
-                    "jaw", [&](int) { return bone(b_.jaw); });
+            const LoftSection jaw[] = {{j + Vec3(0, 0.f, 0.f), 0.28f * hs, 0.16f * hs, 2.f, Vec3(0, 1, 0)},
+                                       {j + Vec3(0, -0.05f * hs, 0.35f * hl), 0.24f * hs, 0.15f * hs, 2.f, Vec3(0, 1, 0)},
+                                       {j + Vec3(0, -0.03f * hs, 0.68f * hl), 0.16f * hs, 0.1f * hs, 2.f, Vec3(0, 1, 0)}};
+            // Coat on its sides as on the head's, so the mouth shows no pale seam from the side;
+            // only the chin beneath is pale, and the front darkens with the muzzle.
+            auto jawPaint = [&](float along, float angle, const Vec3& p) {
+                Vec4 col = mixColor(c.coat, c.belly, smoothRamp(-0.55f, -0.95f, std::sin(angle)));
+                col = mixColor(col, c.muzzle, smoothRamp(0.3f, 0.9f, along) * 0.7f);
+                return mottled(col, p);
+            };
+            addLoft(out_, jaw, sides_.small, jawPaint, 0.3f, "jaw", [&](int) { return bone(b_.jaw); });
         }
         eyesAndEars(k, h);
         if (k.antlers) antlers(k, h);
