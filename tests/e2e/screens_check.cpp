@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     atLeastCount(infrared, "infrared: the deer glows warm", {0.44, 0.4, 0.56, 0.6}, glowing, 300);
 
     report(difference(hunt, complete, {0.25, 0.2, 0.75, 0.8}) > 25, "complete: the panel's region differs from the hunt's");
-    atLeastCount(complete, "complete: the gold title", {0.3, 0.22, 0.7, 0.32}, gold, 2000);
-    atLeastShare(complete, "complete: its buttons", {0.39, 0.42, 0.61, 0.62}, buttonGreen, 0.4);
+    atLeastCount(complete, "complete: the gold title", {0.3, 0.3, 0.7, 0.4}, gold, 2000);
+    atLeastShare(complete, "complete: its buttons", {0.39, 0.48, 0.61, 0.68}, buttonGreen, 0.4);
 
     // The coin balance and its unit with clear space between them.
     atLeastCount(menu, "menu: the balance in gold", {0.75, 0.03, 0.895, 0.1}, gold, 200);
@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
 
     // Killed: the screen has faded, the failed panel reads clearly over it.
     atMostShare(dead, "dead: the hunt has faded", {0.0, 0.3, 0.2, 0.8}, [](const Rgb& c) { return c.sum() > 150; }, 0.05);
-    atLeastCount(dead, "dead: the gold title, bright", {0.33, 0.22, 0.67, 0.31}, gold, 2000);
-    atLeastCount(dead, "dead: why, in white", {0.35, 0.32, 0.65, 0.385}, white, 150);
-    atLeastShare(dead, "dead: its buttons", {0.39, 0.42, 0.61, 0.61}, buttonGreen, 0.35);
+    atLeastCount(dead, "dead: the gold title, bright", {0.33, 0.3, 0.67, 0.4}, gold, 2000);
+    atLeastCount(dead, "dead: why, in white", {0.35, 0.4, 0.65, 0.46}, white, 150);
+    atLeastShare(dead, "dead: its buttons", {0.39, 0.48, 0.61, 0.68}, buttonGreen, 0.35);
 
     std::printf("%s: %d check(s) failed\n", failures ? "FAILED" : "passed", failures);
     return failures ? 1 : 0;

@@ -33,10 +33,12 @@ def panel(name, title, buttons, color=PANEL, subtitle=None, subtitle_name="Subti
     kids = [ui_text("Title", rect((0.5, 1), size=(640, 80), offset=(0, -70)), title, size=48, color=GOLD)]
     if subtitle is not None:
         kids.append(ui_text(subtitle_name, rect((0.5, 1), size=(640, 40), offset=(0, -130)), subtitle, size=26))
+    # As tall as its title and buttons need, so no empty band is left under the last button.
+    height = 280 + 84 * (len(buttons) - 1)
     for i, (bname, text, bindings) in enumerate(buttons):
-        kids.append(ui_button(bname, rect((0.5, 0.5), size=(300, 64), offset=(0, 30 - i * 84)), bindings, text,
-                              color=BUTTON))
-    comps = [rect((0.5, 0.5), size=(720, 480)), comp("Image", sprite="panel", color=list(color))]
+        kids.append(ui_button(bname, rect((0.5, 0.5), size=(300, 64), offset=(0, height / 2 - 200 - i * 84)), bindings,
+                              text, color=BUTTON))
+    comps = [rect((0.5, 0.5), size=(720, height)), comp("Image", sprite="panel", color=list(color))]
     if sound:
         comps.append(sting(sound))
     return obj(name, comps, kids, active=False)
