@@ -13,6 +13,7 @@
 #include "app/render/ShadowMap.h"
 #include "app/render/TerrainBake.h"
 #include "app/render/VegetationField.h"
+#include "app/render/WaterPass.h"
 #include "platform/Terrain.h"
 #include "platform/render/Atmosphere.h"
 #include "platform/render/QualityChoice.h"
@@ -151,6 +152,42 @@ TEST_F(GroundTest, CoversAddUpAndFollowSlopeWaterAndSnow) {
             if (g.normal(x, z).y > 0.9f) inside = std::max(inside, g.layers(x, z).snow);
     EXPECT_GT(inside, 0.9f);
     EXPECT_EQ(g.layers(-60, 60).snow, 0.f);
+}
+
+TEST_F(GroundTest, WaterIsLaidWhereverTheGroundDipsBelowItAndNowhereElse) {
+    Terrain* t = terrain(3, 40.f, {100, 100, 30, 2.f}, 2.5f);  // a lake on the flat in the middle
+    const int cells = 16;
+    const Mesh lake = WaterPass::surface(*t, 2.5f, cells);
+    auto covered = [&](float u, float v) {
+        for (std::size_t i = 0; i + 2 < lake.vertices.size(); i += 4) {
+            const Vec3 lo = glm::min(lake.vertices[i].position, lake.vertices[i + 2].position);
+            const Vec3 hi = glm::max(lake.vertices[i].position, lake.vertices[i + 2].position);
+            if (u >= lo.x && u <= hi.x && v >= lo.z && v <= hi.z) return true;
+        }
+        return false;
+    };
+    // Every spot of ground under the water line lies under the water's surface.
+    int wet = 0;
+    for (float x = -99; x < 99; x += 1.7f)
+        for (float z = -99; z < 99; z += 1.9f)
+            if (t->heightAt(x, z) < 2.5f) {
+                ++wet;
+                EXPECT_TRUE(covered((x + 100) / 200, (z + 100) / 200)) << x << "," << z;
+            }
+    ASSERT_GT(wet, 50);
+    // ...and the hills around it carry none: each piece of water has ground below the line.
+    EXPECT_LT(lake.triangleCount(), std::size_t(cells * cells));
+    for (std::size_t i = 0; i + 2 < lake.vertices.size(); i += 4) {
+        const Vec3 lo = glm::min(lake.vertices[i].position, lake.vertices[i + 2].position) * 200.f - 100.f;
+        const Vec3 hi = glm::max(lake.vertices[i].position, lake.vertices[i + 2].position) * 200.f - 100.f;
+        float lowest = 1e9f;
+        for (float x = lo.x; x <= hi.x + 0.01f; x += (hi.x - lo.x) / 8)
+            for (float z = lo.z; z <= hi.z + 0.01f; z += (hi.z - lo.z) / 8) lowest = std::min(lowest, t->heightAt(x, z));
+        EXPECT_LT(lowest, 2.5f + 1.f) << "dry water at " << lo.x << "," << lo.z;
+    }
+    // Water below the lowest ground is nothing; over the highest it is the whole square.
+    EXPECT_EQ(WaterPass::surface(*t, t->minHeight() - 1.f, cells).triangleCount(), 0u);
+    EXPECT_EQ(WaterPass::surface(*t, t->maxHeight() + 1.f, cells).triangleCount(), std::size_t(cells * cells * 2));
 }
 
 TEST_F(GroundTest, HeightsAreTheTrianglesBulletsHit) {

@@ -18,7 +18,9 @@ namespace tg {
 
 namespace {
 
-constexpr int kPieceCells = 32;
+// Pieces small enough that each one's level of detail suits all of it: a near piece is drawn whole
+// at full detail, and the rasteriser pays for every triangle it is sent.
+constexpr int kPieceCells = 16;
 /// Metres one repeat of the fine detail texture covers, and of the coarser second layer.
 constexpr float kDetailMetres = 2.2f;
 constexpr float kCoarseMetres = 11.f;

@@ -27,6 +27,8 @@ void main() {
 }
 )";
 
+// Each choice is a program of its own: a software rasteriser runs both sides of a branch, so
+// one program with the filter and the curves behind switches paid for both on every pixel.
 const char* const kFragment = R"(
 in vec2 vUv;
 flat in vec4 vSettings;
@@ -37,24 +39,24 @@ out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
     vec4 scene = texture(uScene, vUv);
+#ifdef EDGE_FILTER
     vec2 uTexel = vSettings.xy;
-    if (vSettings.z > 0.0) {
-        float n = luma(texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb);
-        float s = luma(texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb);
-        float e = luma(texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb);
-        float w = luma(texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb);
-        float m = luma(scene.rgb);
-        float range = max(max(max(n, s), max(e, w)), m) - min(min(min(n, s), min(e, w)), m);
-        if (range > 0.06) {
-            vec2 dir = normalize(vec2(-(n - s), e - w) + vec2(1e-5)) * uTexel;
-            vec4 a = texture(uScene, vUv + dir * 0.5);
-            vec4 b = texture(uScene, vUv - dir * 0.5);
-            scene = mix(scene, (a + b) * 0.5, clamp(range * 4.0, 0.0, 0.75));
-        }
-    }
-    vec3 c = clamp(scene.rgb, 0.0, 1.0);
-    if (vSettings.w > 0.0) c = thermal(scene, uCurves, vSaturation);
-    fragColor = vec4(c, 1.0);
+    float n = luma(texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb);
+    float s = luma(texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb);
+    float e = luma(texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb);
+    float w = luma(texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb);
+    float m = luma(scene.rgb);
+    float range = max(max(max(n, s), max(e, w)), m) - min(min(min(n, s), min(e, w)), m);
+    vec2 dir = normalize(vec2(-(n - s), e - w) + vec2(1e-5)) * uTexel;
+    vec4 a = texture(uScene, vUv + dir * 0.5);
+    vec4 b = texture(uScene, vUv - dir * 0.5);
+    scene = mix(scene, (a + b) * 0.5, clamp(range * 4.0, 0.0, 0.75) * step(0.06, range));
+#endif
+#ifdef CURVES
+    fragColor = vec4(thermal(scene, uCurves, vSaturation), 1.0);
+#else
+    fragColor = vec4(clamp(scene.rgb, 0.0, 1.0), 1.0);
+#endif
 }
 )";
 
@@ -65,14 +67,28 @@ PostPass::~PostPass() {
 }
 
 bool PostPass::init() {
-    if (!program_.build("present", kVertex, std::string(ThermalLook::kGlsl) + kFragment)) return false;
-    program_.use();
-    program_.set("uScene", 0);
-    program_.set("uCurves", 1);
+    if (!program(false, false)) return false;
     glGenVertexArrays(1, &emptyVao_);
     const auto identity = CurveTable::identity();
     curves_.upload(CurveTable::kSteps, 1, Texture::Format::Rgba, identity.data());
     return true;
+}
+
+Shader* PostPass::program(bool edgeFilter, bool curves) {
+    Shader& p = programs_[std::size_t((edgeFilter ? 1 : 0) + (curves ? 2 : 0))];
+    if (p.valid()) return &p;
+    if (failed_) return nullptr;
+    std::string defines;
+    if (edgeFilter) defines += "#define EDGE_FILTER\n";
+    if (curves) defines += "#define CURVES\n";
+    if (!p.build("present", kVertex, defines + ThermalLook::kGlsl + kFragment)) {
+        failed_ = true;
+        return nullptr;
+    }
+    p.use();
+    p.set("uScene", 0);
+    p.set("uCurves", 1);
+    return &p;
 }
 
 void PostPass::draw(GLuint scene, int sceneWidth, int sceneHeight, int width, int height, const ColorCurves* c,
@@ -88,17 +104,20 @@ void PostPass::draw(GLuint scene, int sceneWidth, int sceneHeight, int width, in
             curvesBaked_ = std::move(points);
         }
     }
+    Shader* program = this->program(edgeFilter, c != nullptr);
+    if (!program) program = this->program(false, false);
+    if (!program) return;
     RenderTarget::bindScreen(width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    program_.use();
+    program->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene);
     curves_.bind(1);
-    program_.set("uSettings", Vec4(1.f / float(std::max(sceneWidth, 1)), 1.f / float(std::max(sceneHeight, 1)),
+    program->set("uSettings", Vec4(1.f / float(std::max(sceneWidth, 1)), 1.f / float(std::max(sceneHeight, 1)),
                                    edgeFilter ? 1.f : 0.f, c ? 1.f : 0.f));
-    program_.set("uSaturation", c ? c->saturation : 1.f);
+    program->set("uSaturation", c ? c->saturation : 1.f);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -7,6 +7,7 @@
 #include "app/render/Shader.h"
 #include "app/render/Texture.h"
 
+#include <array>
 #include <vector>
 
 namespace tg {
@@ -26,7 +27,11 @@ public:
               bool edgeFilter);
 
 private:
-    Shader program_;
+    /// The program for one choice of filter and curves, built the first time it is wanted;
+    /// nothing once a build has failed (logged).
+    Shader* program(bool edgeFilter, bool curves);
+    std::array<Shader, 4> programs_;
+    bool failed_ = false;
     GLuint emptyVao_ = 0;
     Texture curves_;
     std::vector<float> curvesBaked_;  // the curve points the texture holds

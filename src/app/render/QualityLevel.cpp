@@ -27,6 +27,7 @@ QualityProfile QualityProfile::of(Quality q) {
         p.shadowMapSize = 2048;
         p.shadowDistance = 70.f;
         p.shadowTaps = 4;
+        p.shadowEvery = 1;
         p.groundMapSize = 2048;
         p.groundDetailDistance = 120.f;
         p.groundSecondDetail = true;

@@ -26,6 +26,9 @@ struct QualityProfile {
     int shadowMapSize = 1024;
     float shadowDistance = 32.f;
     int shadowTaps = 1;
+    /// The shadow map is drawn again every this many frames (sooner when the sun or the eye
+    /// moves far).
+    int shadowEvery = 2;
     /// Texels per side of the ground's colour map, baked from the terrain at load.
     int groundMapSize = 1024;
     /// The ground's fine detail texture is mixed in within this distance; a second, coarser

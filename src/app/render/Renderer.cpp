@@ -1,5 +1,6 @@
 #include "app/render/Renderer.h"
 
+#include "app/render/ScopeOverlay.h"
 #include "app/window/HouseAds.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -35,6 +36,7 @@ bool Renderer::applyQuality(Quality q) {
     profile_ = p;
     profileSet_ = true;
     if (p.shadowMapSize > 0) shadow_.resize(p.shadowMapSize);
+    shadowAge_ = 1 << 20;
     Log::info(std::string("Picture quality ") + qualityName(q) + ", render scale " + options_.scale.describe());
     return true;
 }
@@ -55,10 +57,22 @@ void Renderer::renderShadows(FrameContext& f, FrameUniforms::Block& block) {
     block.sunDir.w = 0.f;
     if (profile_.shadowMapSize <= 0 || !shadow_.ready() || f.view.light.towardSun.y <= 0.02f) return;
     const float reach = profile_.shadowDistance;
-    const Mat4 light = shadow_.begin(f.view.eye, forwardOf(f.view.rotation), f.view.light.towardSun, reach);
-    models_.drawDepth(f, light, reach);
-    trees_.drawDepth(f, light, reach);
-    shadow_.end();
+    // Where the level allows, the map is redrawn every few frames only: between redraws the
+    // last picture and the matrix it was drawn with still hold, as the map reaches well past
+    // what a frame's walk or turn brings into view; moving casters' shadows trail by a frame.
+    const bool due = ++shadowAge_ >= profile_.shadowEvery || shadowFor_ != profile_.level ||
+                     glm::length(shadowSun_ - f.view.light.towardSun) > 1e-3f ||
+                     glm::length(shadowEye_ - f.view.eye) > reach * 0.1f;
+    if (due) {
+        const Mat4 light = shadow_.begin(f.view.eye, forwardOf(f.view.rotation), f.view.light.towardSun, reach);
+        models_.drawDepth(f, light, reach);
+        trees_.drawDepth(f, light, reach);
+        shadow_.end();
+        shadowAge_ = 0;
+        shadowFor_ = profile_.level;
+        shadowSun_ = f.view.light.towardSun;
+        shadowEye_ = f.view.eye;
+    }
     block.shadowMatrix = shadow_.receiverMatrix();
     block.sunDir.w = reach;
     block.grade.w = 1.f / float(shadow_.size());
@@ -143,10 +157,20 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         prepareWorld(engine, f);
         if (drawn) target_.bind();
         else RenderTarget::bindScreen(width, height);
+        // Through the scope only the lens's square is seen (its surround is opaque): the world
+        // is not drawn under the surround.
+        if (view_.scope) {
+            const ScreenRect lens = ScopeOverlay::layout(view_, width, height, 1.f).lens;
+            const float kx = float(drawn ? vw : width) / float(width), ky = float(drawn ? vh : height) / float(height);
+            const int x0 = int(std::floor(lens.x * kx)), y0 = int(std::floor(lens.y * ky));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, int(std::ceil((lens.x + lens.w) * kx)) - x0, int(std::ceil((lens.y + lens.h) * ky)) - y0);
+        }
         glDepthMask(GL_TRUE);
         glClearColor(0.03f, 0.04f, 0.03f, 0.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawWorld(f);
+        glDisable(GL_SCISSOR_TEST);
         if (drawn) {
             target_.resolve();
             post_.draw(target_.presentTexture(), target_.width(), target_.height(), width, height, view_.infrared, edge);

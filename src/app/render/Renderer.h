@@ -4,7 +4,9 @@
 //
 // The passes of a frame, in order:
 //   prepare    ground meshes and baked maps, grass around the eye, trees near and far
-//   shadow     the sun's depth picture of what stands near the eye (ShadowMap)
+//   shadow     the sun's depth picture of what stands near the eye (ShadowMap), redrawn every
+//              frame or every other one by the quality level
+//   scope      through the scope only the lens's square is drawn: the surround covers the rest
 //   in hand    the carried rifle first, in a slice of depth of its own, so the world behind it
 //              costs nothing and never pokes through it (ModelPass)
 //   world      models and animals (ModelPass), trees (TreePass), grass, flowers and bushes
@@ -107,6 +109,9 @@ private:
     WorldView view_;
     UiLayout layout_;
     RenderStats stats_;
+    int shadowAge_ = 1 << 20;  // frames since the shadow map was drawn
+    Quality shadowFor_ = Quality::Medium;
+    Vec3 shadowSun_{0.f}, shadowEye_{0.f};
     int shotsSeen_ = -1;
     double shotTime_ = -1e9;  // unscaled seconds of the last shot of the viewer's gun
     double now_ = 0;

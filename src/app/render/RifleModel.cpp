@@ -48,10 +48,11 @@ const Vec4 kSleeve{0.3f, 0.33f, 0.22f, 1.f};
 Vec4 shade(const Vec4& c, float k) { return Vec4(glm::min(Vec3(c) * k, Vec3(1.f)), c.a); }
 Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.f), p); }
 
-/// An egg of full extents `size` at `centre`, turned by `turn`.
-Mesh egg(const Vec3& centre, const Vec3& size, const Vec4& color, const Mat4& turn = Mat4(1.f)) {
+/// An egg of full extents `size` at `centre`, turned by `turn`, of `segments` x `rings` faces.
+Mesh egg(const Vec3& centre, const Vec3& size, const Vec4& color, const Mat4& turn = Mat4(1.f), int segments = 12,
+         int rings = 8) {
     Mesh out;
-    out.append(Mesh::sphere(0.5f, 12, 8, color), at(centre) * turn * glm::scale(Mat4(1.f), size));
+    out.append(Mesh::sphere(0.5f, segments, rings, color), at(centre) * turn * glm::scale(Mat4(1.f), size));
     return out;
 }
 
@@ -59,7 +60,9 @@ Mesh egg(const Vec3& centre, const Vec3& size, const Vec4& color, const Mat4& tu
 Mesh finger(const Vec3& root, const Vec3& knuckle, const Vec3& tip, float radius, const Vec4& color) {
     Mesh m = Mesh::rod(root, knuckle, radius, radius * 0.95f, color, 8);
     m.append(Mesh::rod(knuckle, tip, radius * 0.95f, radius * 0.85f, color, 8));
-    for (const Vec3& p : {root, knuckle, tip}) m.append(egg(p, Vec3(2.f * radius * 0.95f), color));
+    // The knuckles are a finger's width across, in front of the eye on every frame: coarser
+    // balls look the same there and spare the rasteriser thousands of tiny triangles.
+    for (const Vec3& p : {root, knuckle, tip}) m.append(egg(p, Vec3(2.f * radius * 0.95f), color, Mat4(1.f), 8, 5));
     return m;
 }
 

@@ -1,9 +1,13 @@
 #include "app/render/WaterPass.h"
 
 #include "app/render/FrameUniforms.h"
+#include "platform/SceneObject.h"
 #include "platform/Terrain.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <iterator>
+#include <utility>
 
 namespace tg {
 
@@ -76,16 +80,28 @@ bool WaterPass::init() {
     if (!program_.build("water", std::string(FrameUniforms::kVertexGlsl) + kVertex,
                         std::string(FrameUniforms::kFragmentGlsl) + kFragment))
         return false;
-    // The lake in pieces, so haze and ripples follow the vertices closely enough far away.
-    Mesh grid;
-    const int n = 16;
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            const float x0 = float(x) / n, x1 = float(x + 1) / n, z0 = float(z) / n, z1 = float(z + 1) / n;
-            grid.addQuad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, Vec4(1));
-        }
-    quad_.upload(grid);
     return true;
+}
+
+Mesh WaterPass::surface(const Terrain& t, float level, int cells) {
+    Mesh grid;
+    const int n = t.samplesPerSide();
+    if (n < 2 || cells < 1) return grid;
+    // The samples each cell spans (with the ones on its edges), as grid indices.
+    auto span = [&](int c) { return std::pair{c * (n - 1) / cells, ((c + 1) * (n - 1) + cells - 1) / cells}; };
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            const auto [x0, x1] = span(x);
+            const auto [z0, z1] = span(z);
+            bool wet = false;
+            for (int j = z0; j <= z1 && !wet; ++j)
+                for (int i = x0; i <= x1 && !wet; ++i) wet = t.sample(i, j) < level;
+            if (!wet) continue;
+            const float u0 = float(x) / float(cells), u1 = float(x + 1) / float(cells);
+            const float v0 = float(z) / float(cells), v1 = float(z + 1) / float(cells);
+            grid.addQuad({u0, 0, v0}, {u0, 0, v1}, {u1, 0, v1}, {u1, 0, v0}, Vec4(1));
+        }
+    return grid;
 }
 
 void WaterPass::draw(const FrameContext& f) {
@@ -101,15 +117,28 @@ void WaterPass::draw(const FrameContext& f) {
     for (const TerrainDraw& t : f.view.terrains) {
         const Terrain& terrain = *t.terrain;
         if (terrain.waterLevel <= -999.f || terrain.waterLevel < terrain.minHeight() + t.origin.y) continue;
+        // In pieces, so haze and ripples follow the vertices closely enough far away.
+        Surface& s = surfaces_[terrain.object().id()];
+        s.seen = true;
+        const float level = terrain.waterLevel - t.origin.y;
+        if (s.revision != terrain.revision() || s.level != level) {
+            s.mesh.upload(surface(terrain, level, 32));
+            s.revision = terrain.revision();
+            s.level = level;
+        }
+        if (s.mesh.empty()) continue;
         const Mat4 m = glm::scale(glm::translate(Mat4(1.f), Vec3(t.origin.x, terrain.waterLevel, t.origin.z)),
                                   Vec3(terrain.extentX(), 1.f, terrain.extentZ()));
         program_.set("uModel", m);
-        quad_.draw();
+        s.mesh.draw();
         ++f.stats.drawCalls;
     }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // Terrains that left the scene take their water with them.
+    for (auto it = surfaces_.begin(); it != surfaces_.end();)
+        it = std::exchange(it->second.seen, false) ? std::next(it) : surfaces_.erase(it);
 }
 
 } // namespace tg
