@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 
@@ -232,22 +233,16 @@ std::shared_ptr<SceneObject> copyNode(const SceneObject& src, CopyContext& cc,
 } // namespace
 
 std::shared_ptr<SceneFile> SceneLoader::read(const std::filesystem::path& path, const std::string& name) {
-    std::error_code ec;
-    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
-        throw SceneError(path.string() + ": /: the file is " + std::to_string(size) + " bytes; a scene file may hold at most " +
-                         std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(path.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string text, why;
+    if (!readRegularFile(path, kMaxFileBytes, text, why)) throw SceneError(path.string() + ": /: the file " + why);
     auto f = std::make_shared<SceneFile>();
     f->name = name;
     f->path = path;
-    f->json = json::parse(ss.str(), nullptr, false);
+    f->json = json::parse(text, nullptr, false);
     if (f->json.is_discarded()) {
         // Parse again with exceptions on, only to get the position of the fault.
         try {
-            json discard = json::parse(ss.str());
+            json discard = json::parse(text);
             (void)discard;
         } catch (const json::parse_error& e) {
             throw SceneError(path.string() + ": /: broken JSON at byte " + std::to_string(e.byte));

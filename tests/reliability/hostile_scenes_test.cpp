@@ -273,7 +273,7 @@ TEST_F(HostileScenesTest, DeepAndLongFilesAreRefusedWithOneLine) {
     Log::clear();
     Engine engine(EngineConfig{dir_.path(), {}, 1});
     EXPECT_FALSE(engine.loadSceneNow("hostile"));
-    EXPECT_NE(Log::lines().back().find("a scene file may hold at most 16 MiB"), std::string::npos) << Log::lines().back();
+    EXPECT_NE(Log::lines().back().find("the file is 100 MiB; at most 16 MiB is read"), std::string::npos) << Log::lines().back();
 }
 
 // Every flat area costs the samples it reaches; thousands of them used to keep a load busy

@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+
+#include <sys/stat.h>
 #include <tuple>
 
 #ifndef TG_TALLGRASS_EXE
@@ -187,7 +189,7 @@ TEST_F(PathsTest, AScriptThatIsNotThereIsOneClearLine) {
         std::ostringstream out;
         ScriptRunner runner(engine, 60.f, {}, out);
         EXPECT_EQ(runner.runFile(missing), 2);
-        EXPECT_EQ(out.str(), missing + ": cannot be read\n");
+        EXPECT_EQ(out.str(), missing + ": cannot be read: No such file or directory\n");
     }
     // The program checks the option before it starts.
     const RunResult r = runProgram({TG_TALLGRASS_EXE, "--headless", "--data-dir", (root_ / "data").string(), "--scenes",
@@ -200,6 +202,59 @@ TEST_F(PathsTest, AScriptThatIsNotThereIsOneClearLine) {
     ASSERT_EQ(said.size(), 1u) << r.err;
     EXPECT_NE(said[0].find("--script"), std::string::npos) << said[0];
     EXPECT_FALSE(fs::exists(root_ / "data" / "settings.json"));
+}
+
+// A FIFO nobody writes to used to hold the program forever and /dev/zero was read until
+// memory ran out. Every file the command line names is now read or written only when it is
+// a regular file (or, to write, a device such as /dev/null), so these runs end at once with
+// one line and the status of bad input.
+TEST_F(PathsTest, FilesThatAreNoRegularFilesAreRefusedInOneLineWithoutWaiting) {
+    const fs::path fifo = root_ / "a-fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path folder = root_ / "a-folder";
+    fs::create_directories(folder);
+    // A scenes folder whose splash is a FIFO.
+    const fs::path fifoScenes = root_ / "fifo-scenes";
+    fs::create_directories(fifoScenes);
+    ASSERT_EQ(::mkfifo((fifoScenes / "splash.json").c_str(), 0644), 0);
+
+    const std::string data = (root_ / "data").string();
+    const std::string scenes = scenes_.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // the path the line names
+        const char* says;
+    };
+    // A replay brings its own stored settings, so it takes no --data-dir.
+    const Case cases[] = {
+        {{"--data-dir", data, "--headless", "--script", fifo.string()}, fifo.string(), "is not a regular file"},
+        {{"--data-dir", data, "--headless", "--script", "/dev/zero"}, "/dev/zero", "is not a regular file"},
+        {{"--headless", "--replay", fifo.string()}, fifo.string(), "is not a regular file"},
+        {{"--headless", "--replay", "/dev/zero"}, "/dev/zero", "is not a regular file"},
+        {{"--headless", "--replay", folder.string()}, folder.string(), "is a folder"},
+        {{"--data-dir", data, "--headless", "--seconds", "1", "--record", fifo.string()}, fifo.string(),
+         "is not a regular file"},
+        {{"--data-dir", data, "--frame-report", fifo.string()}, fifo.string(), "is not a regular file"},
+        {{"--data-dir", data, "--screenshot-after", "1", folder.string()}, folder.string(), "is a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{TG_TALLGRASS_EXE, "--scenes", scenes};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+        const RunResult r = runProgram(args, root_.path(), 60);
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        const auto said = linesWith(r.out + r.err, c.named);
+        ASSERT_EQ(said.size(), 1u) << r.out << r.err;
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << said[0];
+    }
+    // A scene in the scenes folder that is no file is no scene.
+    const RunResult r = runProgram({TG_TALLGRASS_EXE, "--headless", "--data-dir", data, "--scenes", fifoScenes.string(),
+                                    "--seconds", "1"},
+                                   root_.path(), 60);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    const auto said = linesWith(r.out + r.err, "splash");
+    ASSERT_EQ(said.size(), 1u) << r.out << r.err;
+    EXPECT_NE(said[0].find("no scene \"splash\""), std::string::npos) << said[0];
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/core/CommandLine.h"
 
+#include "platform/FileRead.h"
+
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -9,6 +11,17 @@
 #endif
 
 namespace tg {
+
+namespace {
+
+/// A file the run writes must take what it is given without waiting: a FIFO nobody reads
+/// would hold the game at its first line, or at its last after a whole mission.
+std::string writable(const std::string& path) {
+    std::string why;
+    return mayWriteFile(path, why) ? std::string() : path + " " + why;
+}
+
+} // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Tallgrass: a hunting game of twenty missions."};
@@ -36,10 +49,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     std::vector<std::string> shot;
     app.add_option("--screenshot-after", shot, "SECONDS FILE: save a PNG of the window after SECONDS, then quit (window only)")
         ->expected(2);
-    app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end (window only)");
+    app.add_option("--frame-report", o.frameReport, "Write frame-time figures to FILE at the end (window only)")
+        ->check([](const std::string& v) {
+            const std::string why = writable(v);
+            return why.empty() ? writable(v + ".csv") : why;
+        });
     app.add_option("--record", o.record,
                    "FILE: write the run down (seed, stored settings, start, every frame's input) so --replay can "
-                   "play it again");
+                   "play it again")
+        ->check(writable);
     app.add_option("--replay", o.replay, "FILE: play a record back, headless or in the window, checking it frame by frame");
     app.add_option("--quality", o.quality, "Picture quality for this run: low, medium or high (else the stored setting)")
         ->check(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
@@ -75,6 +93,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
             return 2;
         }
         o.screenshotFile = shot[1];
+        if (const std::string why = writable(o.screenshotFile); !why.empty()) {
+            std::cerr << "--screenshot-after: " << why << "\n";
+            return 2;
+        }
     }
     // An option the run would not use is refused, not dropped: whoever gave it meant it.
     if (!o.script.empty())

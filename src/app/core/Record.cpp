@@ -3,6 +3,7 @@
 #include "app/core/FrameStep.h"
 #include "app/core/ScriptRunner.h"
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Registry.h"
 #include "platform/StateHash.h"
 
@@ -286,21 +287,12 @@ std::string frameItems(const Input& in, float dt, float frameTime) {
 }
 
 bool readRecord(const std::string& path, Record& out, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!readRegularFile(path, kMaxRecordBytes, text, why)) {
+        error = path + ": " + why;
         return false;
     }
-    if (size > kMaxRecordBytes) {
-        error = path + ": not a Tallgrass record (" + std::to_string(size) + " bytes is more than any record)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
+    std::istringstream in(std::move(text));
     std::string first;
     std::getline(in, first);
     if (!first.empty() && first.back() == '\r') first.pop_back();
@@ -315,7 +307,7 @@ bool readRecord(const std::string& path, Record& out, std::string& error) {
         return false;
     }
     Record r;
-    std::string why;
+    why.clear();
     if (!readBody(in, r, why)) {
         error = path + ":" + why + " (the record is damaged)";
         return false;
@@ -328,6 +320,10 @@ bool readRecord(const std::string& path, Record& out, std::string& error) {
 
 bool Recorder::open(const std::string& path, const Engine& engine, std::uint64_t seed, float frameTime,
                     const RecordStart& start, std::string& error) {
+    if (std::string why; !mayWriteFile(path, why)) {
+        error = "--record: " + path + " " + why;
+        return false;
+    }
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
         error = "--record: cannot write " + path;

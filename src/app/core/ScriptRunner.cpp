@@ -2,6 +2,7 @@
 
 #include "app/core/FrameStep.h"
 
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/StateHash.h"
@@ -76,6 +77,9 @@ bool parseDouble(const std::string& s, double& out) {
 /// kLongestSaid long: a script line may be any length, what is said of it is not.
 constexpr std::size_t kMostQuoted = 80;
 constexpr std::size_t kLongestSaid = 200;
+/// A script is a few hundred lines; the limit only keeps a file that never ends (or one of
+/// gigabytes) from being read into memory whole.
+constexpr std::uintmax_t kMaxScriptBytes = 64u * 1024u * 1024u;
 
 /// The first `most` bytes of `text`, not cut inside a letter.
 std::string firstOf(const std::string& text, std::size_t most) {
@@ -105,14 +109,12 @@ ScriptRunner::ScriptRunner(Engine& engine, float fps, Hooks hooks, std::ostream&
 ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out_ << path << ": cannot be read\n";
+    std::string text, why;
+    if (!readRegularFile(path, kMaxScriptBytes, text, why)) {
+        out_ << path << ": " << why << "\n";
         return 2;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return runText(ss.str(), path);
+    return runText(text, path);
 }
 
 int ScriptRunner::runText(const std::string& text, const std::string& fileName) {
