@@ -3,12 +3,9 @@
 namespace tg {
 
 TG_COMPONENT(AnimalMovement) {
-    describeMotionFields(c);
+    WaypointAnimal::describe(c);
     c.field("animalSounds", &AnimalMovement::animalSounds);
-    describeClipAndModeFields(c);
     c.field("wild", &AnimalMovement::wild);
-    describeTargetFields(c);
-    describeTuningFields(c);
 }
 
 } // namespace tg

@@ -3,12 +3,9 @@
 namespace tg {
 
 TG_COMPONENT(AnimalMovementFree) {
-    describeMotionFields(c);
+    WaypointAnimal::describe(c);
     c.field("animalSounds", &AnimalMovementFree::animalSounds);
-    describeClipAndModeFields(c);
     c.field("wild", &AnimalMovementFree::wild);
-    describeTargetFields(c);
-    describeTuningFields(c);
 }
 
 } // namespace tg

@@ -6,17 +6,12 @@ namespace {
 constexpr float kAttackTriggerDelay = 2.f;  // seconds of game time
 }
 
-void describeBear(ClassBuilder<BearMovement>& c) {
-    describeMotionFields(c);
+TG_COMPONENT(BearMovement) {
+    WaypointAnimal::describe(c);
     c.field("loinSounds", &BearMovement::loinSounds);
-    describeClipAndModeFields(c);
-    describeTargetFields(c);
     c.field("attackCollider", &BearMovement::attackCollider);
-    describeTuningFields(c);
     c.op("ActivateAttackTrigger", &BearMovement::ActivateAttackTrigger);
 }
-
-TG_COMPONENT(BearMovement) { describeBear(c); }
 
 void BearMovement::onStart() {
     WaypointAnimal::onStart();

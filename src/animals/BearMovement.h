@@ -15,13 +15,11 @@ public:
     Ref<SceneObject> attackCollider;      // inactive in the scene until the bear switches it on
 
     void onStart() override;
+    /// Called by name, two seconds after the set-up.
+    void ActivateAttackTrigger();
 
 protected:
     const std::vector<std::string>& sounds() const override { return loinSounds; }
-
-private:
-    friend void describeBear(ClassBuilder<BearMovement>&);
-    void ActivateAttackTrigger();
 };
 
 } // namespace tg

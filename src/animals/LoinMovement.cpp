@@ -3,11 +3,8 @@
 namespace tg {
 
 TG_COMPONENT(LoinMovement) {
-    describeMotionFields(c);
+    WaypointAnimal::describe(c);
     c.field("loinSounds", &LoinMovement::loinSounds);
-    describeClipAndModeFields(c);
-    describeTargetFields(c);
-    describeTuningFields(c);
 }
 
 } // namespace tg

@@ -1,5 +1,6 @@
 #include "animals/WaypointAnimal.h"
 
+#include "animals/WaypointGroup.h"
 #include "mission/SelfDamage.h"
 #include "platform/ContractCheck.h"
 #include "platform/Engine.h"
@@ -20,10 +21,7 @@ constexpr float kVolumeAfterPreyAttack = 0.1f;
 constexpr float kAlarmedSlope = 75.f;
 constexpr float kPreySlope = 75.f;
 constexpr float kStandingSlope = 45.f;
-constexpr int kThinkMin = 100, kThinkMax = 499;  // frames
-
 constexpr int kCharge = 0, kAttack = 1, kRoar = 3;  // alarmed sub-states
-constexpr int kWalk = 0, kPause = 1;                // wander sub-states
 
 const std::string& entryOf(const std::vector<std::string>& v, std::size_t i) {
     static const std::string none;
@@ -40,12 +38,10 @@ bool isPreyMission(int mission) {
     }
 }
 
-// ---- set-up, bump, route ------------------------------------------------------------------
+// ---- set-up ----------------------------------------------------------------------------
 
 void WaypointAnimal::onStart() {
-    characterController = Ref<CharacterMover>(get<CharacterMover>());
-    waypointGroup = Ref<WaypointGroup>(engine().findComponent<WaypointGroup>());
-    once = false;
+    RouteWalker::onStart();
     if (SceneObject* player = engine().findWithTag("Player")) {
         playerTarget = Ref<SceneObject>(player);
         lookobj = Ref<SceneObject>(player->child(0));
@@ -61,33 +57,6 @@ void WaypointAnimal::onStart() {
     animationComponent = Ref<ClipAnimation>(get<ClipAnimation>());
 }
 
-void WaypointAnimal::SetCurrWayPointIndex(int n) { currWayPointIndex = n + 1; }
-
-void WaypointAnimal::onMoverBump(Collider& other) {
-    if (other.object().tag() == "Enivorment" && !Attack) state = kPause;
-    detour_.bumped(object(), other);
-}
-
-bool WaypointAnimal::GroundChecking() {
-    return locomotion::groundChecking(object(), characterController.get(), DistanceToGround);
-}
-
-bool WaypointAnimal::nearCurrWayPoint() const {
-    SceneObject* wp = currWayPoint.get();
-    return wp && glm::distance(object().position(), wp->position()) <= minDist;
-}
-
-void WaypointAnimal::advanceRoute() {
-    if (WaypointGroup* route = waypointGroup.get()) currWayPointIndex = route->next(currWayPointIndex);
-}
-
-void WaypointAnimal::headFor(const Vec3& target, bool turn) {
-    const CharacterMover* mover = characterController.get();
-    const Vec3 aim = mover ? detour_.aim(object(), *mover, target) : target;
-    if (turn) locomotion::turnToward(object(), aim, frameTime());
-    locomotion::steerToward(moveDirection, object(), aim, Slip, frameTime());
-}
-
 // ---- the frame ----------------------------------------------------------------------------
 
 void WaypointAnimal::onFrame() {
@@ -97,19 +66,15 @@ void WaypointAnimal::onFrame() {
     const float d = distance(object(), *player);
     if (d <= chaseDistance) Attack = true;
 
-    std::optional<Stride> stride;
-    if (Attack) stride = alarmed(d);
-    else if (idle) stride = standing();
-    else if (prey) stride = stalkPrey();
-    else stride = wander();
-    if (!stride) return;  // the scene lacks what this mode needs
+    std::optional<Stride> step;
+    if (Attack) step = alarmed(d);
+    else if (idle) step = standing();
+    else if (prey) step = stalkPrey();
+    else step = wander();
+    if (!step) return;  // the scene lacks what this mode needs
 
-    mover->slopeLimit = stride->slopeLimit;
-    locomotion::moveAndFall(*mover, moveDirection, fallvelocity, stride->speed, isGrounded, GravityMult, frameTime());
-    detour_.moved(object(), *mover, moveDirection * stride->speed * frameTime(), frameTime());
+    stride(step->slopeLimit, step->speed);
 }
-
-float WaypointAnimal::frameTime() const { return engine().time().deltaTime; }
 
 // ---- alarmed ------------------------------------------------------------------------------
 
@@ -193,10 +158,9 @@ std::optional<locomotion::Stride> WaypointAnimal::flee() {
     if (ClipAnimation* clips = getInChildren<ClipAnimation>()) clips->crossFade(RunPose, locomotion::kFade);
     headFor(wp->position(), true);
     // A waypoint it cannot get to is given up like one reached.
-    if ((nearCurrWayPoint() || detour_.stuck()) && waypointGroup) {
+    if (doneWithWayPoint() && waypointGroup) {
         advanceRoute();
         currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
-        detour_.retarget();
     }
     return Stride{kAlarmedSlope, runSpeed};
 }
@@ -243,7 +207,7 @@ void WaypointAnimal::attackPrey() {
 
 std::optional<locomotion::Stride> WaypointAnimal::wander() {
     if (!waypointGroup || waypointGroup->count() == 0) return std::nullopt;
-    if (rules_.thinks) think();
+    if (rules_.thinks) think(true);
     else walkOn();
     isGrounded = GroundChecking();
     if (state == kWalk) {
@@ -259,31 +223,10 @@ std::optional<locomotion::Stride> WaypointAnimal::wander() {
     return Stride{rules_.wanderSlope, moveSpeed};
 }
 
-// A decision holds for its frames, or until the waypoint is reached: then the next frame
-// takes the next waypoint and draws again.
-void WaypointAnimal::think() {
-    if (timethink <= 0) {
-        currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
-        timethink = Random::range(kThinkMin, kThinkMax);
-        state = Random::range(kWalk, kPause);
-        return;
-    }
-    timethink -= 1;
-    // A waypoint it cannot get to is given up like one reached.
-    if (nearCurrWayPoint() || detour_.stuck()) {
-        timethink = 0;
-        advanceRoute();
-        detour_.retarget();
-    }
-}
-
 // No decisions: the route, waypoint after waypoint; only a bump makes it pause.
 void WaypointAnimal::walkOn() {
     currWayPoint = Ref<SceneObject>(waypointGroup->at(currWayPointIndex));
-    if (nearCurrWayPoint() || detour_.stuck()) {
-        advanceRoute();
-        detour_.retarget();
-    }
+    if (doneWithWayPoint()) advanceRoute();
 }
 
 // ---- clips, sounds, calls out -------------------------------------------------------------

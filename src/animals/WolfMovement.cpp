@@ -3,11 +3,8 @@
 namespace tg {
 
 TG_COMPONENT(WolfMovement) {
-    describeMotionFields(c);
+    WaypointAnimal::describe(c);
     c.field("wolfSounds", &WolfMovement::wolfSounds);
-    describeClipAndModeFields(c);
-    describeTargetFields(c);
-    describeTuningFields(c);
 }
 
 } // namespace tg
