@@ -7,13 +7,11 @@
 #include "animals/WaypointAnimal.h"
 #include "mission/LevelManager.h"
 #include "mission/SelfDamage.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/audio/AudioBus.h"
 #include "platform/ui/Image.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,29 +30,19 @@ public:
 inline constexpr float kFieldFrame = 1.f / 60.f;
 inline constexpr float kHitDamage = 0.01f;  // the player damage of every attacker in these tests
 
-class AnimalField : public ::testing::Test {
+class AnimalField : public SceneFixture {
 protected:
-    Engine engine{EngineConfig{TG_TEST_SCENES_DIR, {}, 7}};
+    AnimalField() : SceneFixture(TG_TEST_SCENES_DIR, 7) {}
 
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
+        SceneFixture::SetUp();
         PreyDeathCounter::count = 0;
         LevelManager::deers = 0;
         engine.settings().setInt("StartDeerlevel", 1);
         ASSERT_TRUE(engine.loadSceneNow(sceneName()));
     }
-    void TearDown() override { Log::setEcho(true); }
     virtual std::string sceneName() const { return "animal_field"; }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.runFrame(kFieldFrame);
-    }
-    SceneObject* obj(const std::string& path) const {
-        SceneObject* o = engine.scene()->findPath(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
     SceneObject* waypoint(int i) const { return obj("/Route/WP" + std::to_string(i)); }
     SceneObject* player() const { return obj("/Player"); }
     void putPlayer(const Vec3& p) const { player()->setPosition(p); }

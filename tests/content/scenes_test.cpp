@@ -9,9 +9,6 @@
 #include "menus/MissionScenes.h"
 #include "mission/GameManagerScript.h"
 #include "mission/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
 #include "platform/Terrain.h"
 #include "platform/anim/Animator.h"
 #include "platform/kit/Gun.h"
@@ -19,6 +16,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Visibility.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +26,19 @@
 namespace tg {
 namespace {
 
-constexpr float kFrame = 1.f / 30.f;
+constexpr float kFrame = 1.f / 30.f;  // the fixture runs at 30 frames a second
 
-class ContentScenes : public ::testing::Test {
+class ContentScenes : public test::SceneFixture {
 protected:
-    Engine engine{EngineConfig{TG_SHIPPED_SCENES_DIR, {}, 1}};
-
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
+    ContentScenes() : SceneFixture(TG_SHIPPED_SCENES_DIR, 1, 30.f) {}
 
     void start(int mission) { ASSERT_TRUE(startMission(engine, mission, 1)); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
-    }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s / kFrame))); }
     /// Waits for the briefing's button and presses it, as a player would.
     void dismissBriefing() {
         for (int i = 0; i < 900 && !pressBriefingButton(engine, engine.input()); ++i) engine.runFrame(kFrame);
         engine.runFrame(kFrame);
         ASSERT_TRUE(LevelManager::levelsActivated);
         engine.runFrame(kFrame);
-    }
-    SceneObject* obj(const std::string& path) const {
-        SceneObject* o = engine.scene()->findPath(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o;
     }
     float groundAt(const Vec3& p) const {
         Terrain* t = engine.findComponent<Terrain>();

@@ -3,15 +3,14 @@
 // and frames on, panels, texts and stored settings out.
 
 #include "menus/MenuManager.h"
-#include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Scene.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/ads/VideoAds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,41 +22,12 @@ namespace tg::test {
 
 inline constexpr float kMenuFrame = 1.f / 60.f;
 
-class MenuScene : public ::testing::Test {
+class MenuScene : public SceneFixture {
 protected:
-    Engine engine{EngineConfig{TG_TEST_SCENES_DIR, {}, 1}};
-
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
-
     Settings& store() { return engine.settings(); }
     void open(const std::string& scene = "menu_test") {
         ASSERT_TRUE(engine.loadSceneNow(scene));
         frames(1);
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) engine.runFrame(kMenuFrame);
-    }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.f))); }
-
-    SceneObject* obj(const std::string& path) const {
-        SceneObject* o = engine.scene() ? engine.scene()->findPath(path) : nullptr;
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    bool shown(const std::string& path) const {
-        SceneObject* o = obj(path);
-        return o && o->activeSelf();
-    }
-    template <class T>
-    T* at(const std::string& path) const {
-        SceneObject* o = obj(path);
-        T* c = o ? o->get<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
     }
     std::string text(const std::string& path) const {
         Text* t = at<Text>(path);

@@ -7,13 +7,11 @@
 #include "mission/SelfDamage.h"
 #include "mission/TextTyper.h"
 #include "mission/Timer.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/ScreenFader.h"
-#include "platform/Scene.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/ads/VideoAds.h"
 #include "platform/ui/Button.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +22,12 @@ namespace tg::test {
 
 inline constexpr float kFrame = 1.f / 60.f;
 
-class MissionScene : public ::testing::Test {
+class MissionScene : public SceneFixture {
 protected:
-    Engine engine{EngineConfig{TG_TEST_SCENES_DIR, {}, 1}};
-
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
+        SceneFixture::SetUp();
         Gun::showCrosshair = true;
     }
-    void TearDown() override { Log::setEcho(true); }
 
     /// Stores mission and weapon as the menu would and opens the test scene.
     void start(int mission, int weapon = 1) {
@@ -41,31 +35,9 @@ protected:
         engine.settings().setInt("Sniper", weapon);
         ASSERT_TRUE(engine.loadSceneNow("mission_test"));
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) engine.runFrame(kFrame);
-    }
-    /// Runs whole frames covering `s` seconds of real time.
-    void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.f))); }
     void pressKey(const std::string& key) { engine.input().pressed.insert(key); }
     /// Presses a button in the next frame, as a touch would.
     void pressButton(const std::string& path) { engine.input().press(path); }
-
-    SceneObject* obj(const std::string& path) const {
-        SceneObject* o = engine.scene() ? engine.scene()->findPath(path) : nullptr;
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    bool shown(const std::string& path) const {
-        SceneObject* o = obj(path);
-        return o && o->activeSelf();
-    }
-    template <class T>
-    T* at(const std::string& path) const {
-        SceneObject* o = obj(path);
-        T* c = o ? o->get<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
 
     LevelManager* level() const { return at<LevelManager>("/Level"); }
     TextTyper* typer() const { return at<TextTyper>("/Level"); }

@@ -1,9 +1,6 @@
 // The scene props: the driving jeep, vehicle boarding, the gate wall and the snow follower,
 // by hand-built objects and by the physics world on small fixture scenes.
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -12,6 +9,7 @@
 #include "props/MoveJeep.h"
 #include "props/WallAnimation.h"
 #include "props/snowFollow.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,31 +18,19 @@
 namespace tg::test {
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-
-struct PropsScene : ::testing::Test {
-    Engine engine{EngineConfig{TG_TEST_SCENES_DIR, {}, 1}};
+struct PropsScene : SceneFixture {
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
+        SceneFixture::SetUp();
         CarScript::carNo = 0;
     }
     void TearDown() override {
         CarScript::carNo = 0;
-        Log::setEcho(true);
+        SceneFixture::TearDown();
     }
-    void frames(int n, float dt = kFrame) {
+    using SceneFixture::frames;
+    /// Frames of another length than the fixture's.
+    void frames(int n, float dt) {
         for (int i = 0; i < n; ++i) engine.runFrame(dt);
-    }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.f))); }
-    SceneObject* obj(const std::string& path) const {
-        SceneObject* o = engine.scene() ? engine.scene()->findPath(path) : nullptr;
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    bool shown(const std::string& path) const {
-        SceneObject* o = obj(path);
-        return o && o->activeSelf();
     }
     /// A collider on an object of its own, for handing to trigger hooks.
     Collider& visitor(const std::string& name, const std::string& tag) {
