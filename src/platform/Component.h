@@ -80,10 +80,20 @@ public:
     /// Runs one of this component's operations by name; false (and an error line) if it has none.
     bool call(const std::string& operation, const Value& arg = {});
 
+    /// A collider, and one that makes one body of the colliders below it (a mover or a rigid
+    /// body): what the physics world asks of an object's components whenever one of them comes
+    /// or goes, too often for a cast each time.
+    bool isCollider() const { return physicsRole_ & kColliderRole; }
+    bool makesBody() const { return physicsRole_ & kBodyRole; }
+
     // Shorthands for the object's look-ups.
     template <class T> T* get() const;
     template <class T> T* getInChildren(bool includeInactive = false) const;
     template <class T> T* getInParents() const;
+
+protected:
+    static constexpr std::uint8_t kColliderRole = 1, kBodyRole = 2;
+    std::uint8_t physicsRole_ = 0;  // set by the physics classes' constructors
 
 private:
     friend class SceneObject;

@@ -5,6 +5,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tg {
 namespace {
@@ -151,7 +152,7 @@ SceneObject* SceneObject::find(const std::string& relativePath) const {
     while (pos <= relativePath.size()) {
         std::size_t end = relativePath.find('/', pos);
         if (end == std::string::npos) end = relativePath.size();
-        const std::string part = relativePath.substr(pos, end - pos);
+        const std::string_view part = std::string_view(relativePath).substr(pos, end - pos);
         pos = end + 1;
         if (part.empty()) continue;
         const SceneObject* next = nullptr;

@@ -129,6 +129,36 @@ TEST_F(AnimTest, ACrossFadeToAClipAlreadyPlayingGoesOnWhereItIs) {
     EXPECT_NEAR(a->states()[0].time, 2.f, 1e-4f);
 }
 
+// A list read from data carries which objects it moves, worked out once for all who play it.
+// A list that code changed since is bound as it is now, and two paths to one object are one.
+TEST_F(AnimTest, ABindingFollowsTheClipsAsTheyAreNowAndTwoPathsToOneObjectAreOne) {
+    ClipAnimation* a = makeRig(readClipList(nlohmann::json::parse(std::string("[") + kLeft + "," + kRight + "]"), nullptr));
+    ASSERT_TRUE(a->clips[0].bones);
+    a->play("Right");
+    frames(1);
+    EXPECT_NEAR(arm->localPosition().x, 10.f, 1e-5f);
+    // Left's keys swapped for one track that moves only the hand: bound as the bones it
+    // carries, the hand's keys would go to the arm and the hand's position to nobody.
+    a->clips[0].tracks = clipFrom(R"({"name": "Left", "tracks": [{"path": "Arm/Hand", "position": [[0, 0, 0, 3]]}]})").tracks;
+    a->play("Left");
+    frames(1);
+    EXPECT_NEAR(hand->localPosition().z, 3.f, 1e-5f);
+    EXPECT_NEAR(arm->localPosition().x, 10.f, 1e-5f) << "Left moves the arm no more: it stays where Right left it";
+
+    // "Arm" and "Arm/" are one object: with a channel each, the second would put back the
+    // rest pose the first had just moved it from.
+    ClipAnimation* b = makeRig(readClipList(nlohmann::json::parse(R"([
+        {"name": "A", "tracks": [{"path": "Arm", "position": [[0, 0, 0, 0]]}]},
+        {"name": "B", "tracks": [{"path": "Arm/", "position": [[0, 10, 0, 0]]}]}])"), nullptr));
+    arm->setLocalPosition(Vec3(3, 0, 0));
+    b->play("A");
+    frames(1);
+    EXPECT_NEAR(arm->localPosition().x, 0.f, 1e-5f);
+    b->play("B");
+    frames(1);
+    EXPECT_NEAR(arm->localPosition().x, 10.f, 1e-5f);
+}
+
 TEST_F(AnimTest, AQueuedClipStartsWhenThePlayingOneHasShownItsLastFrame) {
     ClipAnimation* a = makeRig({clipFrom(R"({"name": "Short", "length": 0.5, "loop": false,
         "tracks": [{"path": "Arm", "position": [[0, 0, 0, 0], [0.5, 5, 0, 0]]}]})"),

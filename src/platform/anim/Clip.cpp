@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "platform/anim/ClipBones.h"
 
 #include <nlohmann/json.hpp>
 
@@ -180,6 +181,7 @@ std::vector<AnimClip> readClipList(const json& j, Engine* engine) {
             bad("[" + std::to_string(i) + "]: " + e.what());
         }
     }
+    ClipBones::attach(out);
     return out;
 }
 

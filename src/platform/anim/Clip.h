@@ -32,6 +32,7 @@
 namespace tg {
 
 class Engine;
+struct ClipBones;
 
 enum class KeyBlend : std::uint8_t { Linear, Smooth, Step };
 
@@ -60,6 +61,8 @@ struct AnimClip {
     bool loop = true;
     /// Shared by every copy of the clip (template copies do not duplicate the keys).
     std::shared_ptr<const std::vector<ClipTrack>> tracks;
+    /// The objects the whole list this clip was read in moves (ClipBones), shared the same way.
+    std::shared_ptr<const ClipBones> bones;
 
     std::size_t trackCount() const { return tracks ? tracks->size() : 0; }
 };

@@ -1,12 +1,11 @@
 #include "platform/anim/ClipPlayer.h"
 
 #include "platform/SceneObject.h"
+#include "platform/anim/ClipBones.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string_view>
-#include <unordered_map>
 
 namespace tg {
 
@@ -45,30 +44,26 @@ std::uint32_t ClipPlayer::channelFor(SceneObject* target) {
 }
 
 void ClipPlayer::bind(SceneObject& root, const std::vector<AnimClip>& clips) {
-    channels_.clear();
-    trackChannel_.clear();
-    firstTrack_.assign(clips.size(), 0);
-    boundTracks_.assign(clips.size(), nullptr);
-    // The clips of one skeleton move the same bones: each path is looked for once, and its
-    // channel found once.
-    std::unordered_map<std::string_view, std::uint32_t> channelOf;
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        boundTracks_[i] = clips[i].tracks.get();
-        firstTrack_[i] = static_cast<std::uint32_t>(trackChannel_.size());
-        if (!clips[i].tracks) continue;
-        for (const ClipTrack& t : *clips[i].tracks) {
-            auto [at, fresh] = channelOf.try_emplace(t.path, kNoChannel);
-            if (fresh) at->second = channelFor(trackTarget(root, t.path));
-            const std::uint32_t ch = at->second;
-            if (ch != kNoChannel) {
-                Channel& c = channels_[ch];
-                if (!t.position.empty()) c.moved |= kPosition;
-                if (!t.rotation.empty()) c.moved |= kRotation;
-                if (!t.scale.empty()) c.moved |= kScale;
-            }
-            trackChannel_.push_back(ch);
-        }
+    // A list read from data knows its bones already; one made in code is worked out here.
+    std::shared_ptr<const ClipBones> made;
+    const ClipBones* bones = ClipBones::carried(clips);
+    if (!bones) {
+        made = ClipBones::of(clips);
+        bones = made.get();
     }
+    channels_.clear();
+    channels_.reserve(bones->paths.size());
+    std::vector<std::uint32_t> channelOfPath(bones->paths.size(), kNoChannel);
+    for (std::size_t p = 0; p < bones->paths.size(); ++p) {
+        const std::uint32_t ch = channelFor(trackTarget(root, bones->paths[p]));
+        if (ch != kNoChannel) channels_[ch].moved |= bones->moved[p];
+        channelOfPath[p] = ch;
+    }
+    trackChannel_.resize(bones->trackPath.size());
+    for (std::size_t k = 0; k < bones->trackPath.size(); ++k) trackChannel_[k] = channelOfPath[bones->trackPath[k]];
+    firstTrack_ = bones->firstTrack;
+    boundTracks_.resize(clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) boundTracks_[i] = clips[i].tracks.get();
     bound_ = true;
     changed_ = true;
 }
@@ -219,12 +214,12 @@ void ClipPlayer::mix(const std::vector<AnimClip>& clips) {
     for (Channel& c : channels_) {
         SceneObject* o = c.target.get();
         if (!o) continue;
-        if (c.moved & kPosition)
+        if (c.moved & ClipBones::kPosition)
             c.position = (c.position + (total - c.positionWeight) * c.restPosition) * scaleBy + held * o->localPosition();
-        if (c.moved & kRotation)
+        if (c.moved & ClipBones::kRotation)
             c.rotation = c.rotation + (total - c.rotationWeight) * c.restRotation +
                          held * alike(o->localRotation(), c.restRotation);
-        if (c.moved & kScale)
+        if (c.moved & ClipBones::kScale)
             c.scale = (c.scale + (total - c.scaleWeight) * c.restScale) * scaleBy + held * o->localScale();
     }
 }
@@ -234,13 +229,13 @@ void ClipPlayer::write() {
         SceneObject* o = c.target.get();
         if (!o) continue;
         // Only what changed is set, so a still pose does not make the world look again.
-        if ((c.moved & kPosition) && o->localPosition() != c.position) o->setLocalPosition(c.position);
-        if (c.moved & kRotation) {
+        if ((c.moved & ClipBones::kPosition) && o->localPosition() != c.position) o->setLocalPosition(c.position);
+        if (c.moved & ClipBones::kRotation) {
             // Set through the same normalising the object does, so an unchanged pose compares equal.
             const Quat q = glm::length(c.rotation) > 1e-6f ? glm::normalize(c.rotation) : c.restRotation;
             if (o->localRotation() != glm::normalize(q)) o->setLocalRotation(q);
         }
-        if ((c.moved & kScale) && o->localScale() != c.scale) o->setLocalScale(c.scale);
+        if ((c.moved & ClipBones::kScale) && o->localScale() != c.scale) o->setLocalScale(c.scale);
     }
 }
 

@@ -48,13 +48,12 @@ public:
     void update(const std::vector<AnimClip>& clips, float dt);
 
 private:
-    static constexpr std::uint8_t kPosition = 1, kRotation = 2, kScale = 4;
     struct Channel {
         Ref<SceneObject> target;
         Vec3 restPosition{0, 0, 0};
         Quat restRotation{1, 0, 0, 0};
         Vec3 restScale{1, 1, 1};
-        std::uint8_t moved = 0;  // which of the three some clip moves
+        std::uint8_t moved = 0;  // which of the three some clip moves (ClipBones::kPosition...)
         // Mixing room, kept from frame to frame.
         Vec3 position{0, 0, 0};
         Quat rotation{0, 0, 0, 0};

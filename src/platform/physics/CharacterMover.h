@@ -20,7 +20,10 @@ public:
     float stepOffset = 0.3f;  // ledges up to this high are stepped onto
     float skinWidth = 0.02f;  // the gap kept between the capsule and what it touches
 
-    CharacterMover() { setShapeFields(radius, center); }
+    CharacterMover() {
+        setShapeFields(radius, center);
+        physicsRole_ |= kBodyRole;
+    }
 
     /// Moves by `motion` (world units), colliding with solid colliders, the terrain and other
     /// movers, sliding along them; triggers and dynamic bodies never stop it. Raises

@@ -34,6 +34,8 @@ struct Bounds {
 
 class Collider : public Component {
 public:
+    Collider() { physicsRole_ |= kColliderRole; }
+
     /// A trigger zone: nothing bumps into it, it reports what overlaps it.
     bool isTrigger = false;
 

@@ -55,6 +55,8 @@ bool listensOnObject(const SceneObject& o);
 /// first, that carries a character mover or a rigid body; nullptr when there is none. An
 /// animal's mover, its hit zones and its claws all have the animal.
 const SceneObject* ownerOf(const SceneObject& o);
+/// `c` as a collider, or nullptr.
+Collider* colliderIn(Component& c);
 
 /// Colliders of one body never meet (an animal's zones and claws among themselves), nor those
 /// of an object and its parents or children.

@@ -20,9 +20,12 @@ namespace detail {
 
 const SceneObject* ownerOf(const SceneObject& o) {
     for (const SceneObject* x = &o; x; x = x->parent())
-        if (x->get<CharacterMover>() || x->get<RigidBody>()) return x;
+        for (const auto& c : x->components())
+            if (c->makesBody() && !c->destroyed()) return x;
     return nullptr;
 }
+
+Collider* colliderIn(Component& c) { return c.isCollider() ? static_cast<Collider*>(&c) : nullptr; }
 
 bool listensOnObject(const SceneObject& o) {
     constexpr std::uint16_t kHeard = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
@@ -308,7 +311,7 @@ void PhysicsWorld::Impl::keepShape(const Collider& c, ColliderSlot& s) {
 
 void PhysicsWorld::Impl::recheckBodyOf(const SceneObject& o) {
     for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot()) c->slot()->bodyEpoch = ~std::uint64_t{0};
+        if (auto* c = detail::colliderIn(*comp); c && c->slot()) c->slot()->bodyEpoch = ~std::uint64_t{0};
 }
 
 BodySlot* PhysicsWorld::Impl::bodyFor(const Collider& c) {
@@ -657,7 +660,7 @@ void PhysicsWorld::Impl::reown(SceneObject& root) {
         const SceneObject* owner = nullptr;
         bool known = false;
         for (const auto& comp : o->components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
+            auto* c = detail::colliderIn(*comp);
             ColliderSlot* s = c ? c->slot() : nullptr;
             if (!s) continue;
             if (!known) owner = detail::ownerOf(*o), known = true;
@@ -671,7 +674,7 @@ void PhysicsWorld::Impl::reown(SceneObject& root) {
 void PhysicsWorld::Impl::relisten(SceneObject& o) {
     if (!detail::listensOnObject(o)) return;
     for (const auto& comp : o.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = detail::colliderIn(*comp);
         ColliderSlot* s = c ? c->slot() : nullptr;
         if (!s || s->body || s->info.listens) continue;
         unplace(*s);
@@ -947,7 +950,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     m.placeBody(ref);
     // Solid colliders already on the object become the body's shape.
     for (const auto& comp : rb.object().components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = detail::colliderIn(*comp);
         ColliderSlot* s = c ? c->slot() : nullptr;
         if (s && !s->body && c->canJoinBody() && !s->trigger) {
             m.unplace(*s);

@@ -22,6 +22,8 @@ enum class ForceMode {
 
 class RigidBody : public Component {
 public:
+    RigidBody() { physicsRole_ |= kBodyRole; }
+
     float mass = 1.f;
     float drag = 0.f;          // linear damping: each step v *= 1 / (1 + drag * dt)
     float angularDrag = 0.05f; // the same for the turning speed
