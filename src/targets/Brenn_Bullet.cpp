@@ -28,7 +28,7 @@ constexpr float kPlainHitEffectLife = 3.f;
 constexpr float kTraceLife = 10.f;
 constexpr float kPreyGameOverDelay = 2.f;
 constexpr float kTiny = 1e-6f;
-constexpr int kPredictionStretch = 25;   // world units a prediction ray looks along at most
+constexpr int kPredictionStretch = 60;   // world units a prediction ray looks along at most
 constexpr float kPredictionSag = 0.01f;  // how far the curved path may stray from a stretch
 
 std::uint32_t hitRayMask() { return static_cast<std::uint32_t>(Brenn_Bullet::ignoreWalkThru); }

@@ -185,5 +185,40 @@ TEST_F(PhysicsTerrain, ALongShotAcrossALargeTerrainHitsWhereTheGroundIs) {
     }
 }
 
+// Rays longer than a few cells skip the blocks of ground they pass above; one that skims low
+// over hills and hollows must still meet the ground where it first dips under it, in whichever
+// block that is, and one that clears every hill must meet nothing.
+TEST_F(PhysicsTerrain, AShotSkimmingTheGroundMeetsItWhereItFirstDipsUnder) {
+    Terrain* t = terrain(Vec3(-200, 0, -200), 257, Vec3(400, 30, 400), 5);
+    t->featureSize = 40.f;
+    t->generate();
+    t->object().add<TerrainCollider>();
+    struct Case {
+        Vec2 from;     // where the shooter stands, 1.6 m above the ground
+        Vec2 toward;   // aimed at the ground here
+    };
+    const Case cases[] = {
+        {Vec2(0, 0), Vec2(25, 3)},    {Vec2(0, 0), Vec2(-60, 10)},   {Vec2(-150, 40), Vec2(-90, 47)},
+        {Vec2(30, -80), Vec2(31, -20)}, {Vec2(100, 100), Vec2(15, 140)}, {Vec2(-10, 170), Vec2(-170, 60)},
+    };
+    int met = 0;
+    for (const Case& k : cases) {
+        const Vec3 from(k.from.x, surfaceAt(*t, k.from.x, k.from.y) + 1.6f, k.from.y);
+        const Vec3 target(k.toward.x, surfaceAt(*t, k.toward.x, k.toward.y), k.toward.y);
+        const float len = glm::distance(from, target) + 1.f;
+        const Vec3 dir = glm::normalize(target - from);
+        const float expected = firstCrossing(*t, from, dir, len);
+        SCOPED_TRACE(testing::Message() << "from " << k.from.x << "," << k.from.y << " expected " << expected);
+        RayHit hit;
+        ASSERT_TRUE(world().raycast(from, dir, len, hit));
+        EXPECT_NEAR(hit.distance, expected, 0.05f);
+        met += expected < len - 1.5f;  // a hill on the way, short of the aim point
+    }
+    EXPECT_GT(met, 0) << "some shot meets a hill before the point it was aimed at";
+    // Level over the highest hill: nothing below is met.
+    RayHit hit;
+    EXPECT_FALSE(world().raycast(Vec3(-190, t->maxHeight() + 0.5f, -150), Vec3(1, 0, 0.3f), 380.f, hit));
+}
+
 } // namespace
 } // namespace tg::test

@@ -44,7 +44,10 @@ std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const Vec3&) const 
     grid_.hi = hi;
     auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, grid_.heights.data(), lo, hi, 1, false);
     shape->setLocalScaling(btVector3(grid_.cellX, 1.f, grid_.cellZ));
-    shape->buildAccelerator();
+    // Height bounds per 4 x 4 cells: a ray longer than that skips every block it passes above
+    // (a shot over the grass, a bullet's predicted path) instead of testing each cell's two
+    // triangles; shorter rays (feet finding the ground) go cell by cell as before.
+    shape->buildAccelerator(4);
     return shape;
 }
 
