@@ -67,11 +67,14 @@ const OperationInfo* ClassInfo::operation(std::string_view n) const {
     return b ? b->operation(n) : nullptr;
 }
 
-std::vector<const FieldInfo*> ClassInfo::allFields() const {
-    std::vector<const FieldInfo*> out;
-    if (const ClassInfo* b = base()) out = b->allFields();
-    for (const auto& f : fields) out.push_back(&f);
-    return out;
+const std::vector<const FieldInfo*>& ClassInfo::allFields() const {
+    // Every copy of a template asks this of each of its components.
+    if (allFieldsKept_) return allFields_;
+    allFields_.clear();
+    if (const ClassInfo* b = base()) allFields_ = b->allFields();
+    for (const auto& f : fields) allFields_.push_back(&f);
+    allFieldsKept_ = true;
+    return allFields_;
 }
 
 bool ClassInfo::isA(std::string_view className) const {

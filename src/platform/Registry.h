@@ -110,11 +110,16 @@ struct ClassInfo {
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
     const ClassInfo* base() const;
-    /// Every field, the base class's first.
-    std::vector<const FieldInfo*> allFields() const;
+    /// Every field, the base class's first. Worked out at the first call and kept: every class
+    /// is described while the program starts, before anything is loaded or copied.
+    const std::vector<const FieldInfo*>& allFields() const;
     bool isA(std::string_view className) const;
 
     template <class T> static const ClassInfo& of();
+
+private:
+    mutable std::vector<const FieldInfo*> allFields_;
+    mutable bool allFieldsKept_ = false;
 };
 
 class Registry {
