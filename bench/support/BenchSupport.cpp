@@ -4,25 +4,69 @@
 #include <cstdlib>
 #include <new>
 
+// glibc's own allocator, under the names it keeps for those who replace malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+void __libc_free(void* p);
+}
+
 namespace {
-std::atomic<std::uint64_t> allocationCount{0};
+std::atomic<std::uint64_t> newCount{0};
+std::atomic<std::uint64_t> mallocCount{0};
 
 void* allocate(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    newCount.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
-    if (void* p = std::malloc(size)) return p;
+    if (void* p = __libc_malloc(size)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    // aligned_alloc wants the size to be a multiple of the alignment.
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
+    newCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = __libc_memalign(static_cast<std::size_t>(align), size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+
+void countMalloc() { mallocCount.fetch_add(1, std::memory_order_relaxed); }
 } // namespace
+
+// malloc and its kin, so that what C code and the physics library allocate (Bullet goes
+// through malloc, not operator new) is counted too. operator new below goes to glibc directly
+// and is counted once, on its own.
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+    countMalloc();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    countMalloc();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+    countMalloc();
+    return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) noexcept {
+    countMalloc();
+    return __libc_memalign(align, size);
+}
+void* memalign(std::size_t align, std::size_t size) noexcept {
+    countMalloc();
+    return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return 22;  // EINVAL
+    countMalloc();
+    void* p = __libc_memalign(align, size);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept { __libc_free(p); }
+}
 
 // The program's own operator new, so a benchmark can tell how often a frame allocates.
 void* operator new(std::size_t size) { return allocate(size); }
@@ -43,20 +87,21 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
 
 extern "C" [[gnu::noinline]] void tg_bench_part_done() { asm volatile(""); }
 
 namespace tg::bench {
 
-std::uint64_t allocations() { return allocationCount.load(std::memory_order_relaxed); }
+std::uint64_t allocations() { return newCount.load(std::memory_order_relaxed) + mallocs(); }
+std::uint64_t mallocs() { return mallocCount.load(std::memory_order_relaxed); }
 
 std::filesystem::path shippedScenes() {
     if (const char* dir = std::getenv("TALLGRASS_BENCH_SCENES"); dir && *dir) return dir;
@@ -76,6 +121,7 @@ void Tally::report(benchmark::State& state) const {
     state.counters["budget_%"] = mean / kFrameBudgetSeconds * 100.0;
     state.counters["worst_us"] = worst_ * 1e6;
     state.counters["allocs"] = static_cast<double>(allocations_) / static_cast<double>(count_);
+    state.counters["mallocs"] = static_cast<double>(mallocs_) / static_cast<double>(count_);
 }
 
 } // namespace tg::bench

@@ -13,8 +13,11 @@ namespace tg::bench {
 /// A frame at 60 frames a second.
 inline constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
-/// Every allocation made through operator new (any form) since the program started.
+/// Every allocation made since the program started: through operator new (any form) and
+/// through malloc and its kin.
 std::uint64_t allocations();
+/// Of those, the ones through malloc and its kin (C code, the physics library).
+std::uint64_t mallocs();
 
 /// The shipped scenes ($TALLGRASS_BENCH_SCENES overrides, to measure scenes not yet in the tree).
 std::filesystem::path shippedScenes();
@@ -23,13 +26,15 @@ std::filesystem::path fixtureScenes();
 
 /// Sums the measured stretches of a benchmark and prints them as counters: the mean in
 /// microseconds ("us"), as a share of the frame budget ("budget_%"), the slowest one
-/// ("worst_us") and the allocations per iteration ("allocs").
+/// ("worst_us"), the allocations per iteration ("allocs") and how many of them went through
+/// malloc ("mallocs").
 class Tally {
 public:
-    void add(double seconds, std::uint64_t allocations) {
+    void add(double seconds, std::uint64_t allocations, std::uint64_t mallocs) {
         seconds_ += seconds;
         worst_ = seconds > worst_ ? seconds : worst_;
         allocations_ += allocations;
+        mallocs_ += mallocs;
         ++count_;
     }
     void report(benchmark::State& state) const;
@@ -38,6 +43,7 @@ private:
     double seconds_ = 0.0;
     double worst_ = 0.0;
     std::uint64_t allocations_ = 0;
+    std::uint64_t mallocs_ = 0;
     std::uint64_t count_ = 0;
 };
 
@@ -48,12 +54,12 @@ void fixedIterations(benchmark::internal::Benchmark* b);
 /// Runs `work`, adds its wall time and allocations to the tally and gives back the seconds.
 template <class F>
 double timed(Tally& tally, F& work) {
-    const std::uint64_t before = allocations();
+    const std::uint64_t before = allocations(), mallocsBefore = mallocs();
     const auto t0 = std::chrono::steady_clock::now();
     work();
     const auto t1 = std::chrono::steady_clock::now();
     const double s = std::chrono::duration<double>(t1 - t0).count();
-    tally.add(s, allocations() - before);
+    tally.add(s, allocations() - before, mallocs() - mallocsBefore);
     return s;
 }
 
