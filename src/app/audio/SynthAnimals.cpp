@@ -17,8 +17,8 @@ std::vector<float> footfall(float seconds, float thumpHz, float thumpTau, float 
     return render(seconds, [&](float t) {
         const float white = n.next();
         const float under = grass(white), hard = tap(white);
-        return std::sin(kTau * thumpHz * t) * std::exp(-t / thumpTau) + 0.8f * under * attackDecay(t, 0.004f, 0.035f) +
-               tapGain * hard * std::exp(-t / 0.006f);
+        return ping(t, thumpHz, thumpTau) + 0.8f * under * attackDecay(t, 0.004f, 0.035f) +
+               tapGain * hard * decay(t, 0.006f);
     });
 }
 
@@ -28,7 +28,7 @@ std::vector<float> footfall(float seconds, float thumpHz, float thumpTau, float 
 Clip makeDeer() {
     return finish("deer", voiced({
         .seconds = 0.9f,
-        .pitch = [](float t, float) { return 520.f + 200.f * std::exp(-t / 0.25f); },
+        .pitch = [](float t, float) { return 520.f + 200.f * decay(t, 0.25f); },
         .harmonics = 6, .rolloff = 0.8f,
         .formantHz = 1300.f, .formantDamping = 0.5f, .formantMix = 1.5f, .dryMix = 0.5f,
         .breathHz = 2200.f, .breathDamping = 0.8f, .breathMix = 0.08f,
@@ -124,7 +124,7 @@ Clip makePant() {
 Clip makeDeath() {
     std::vector<float> s = voiced({
         .seconds = 0.9f,
-        .pitch = [](float t, float) { return 110.f + 320.f * std::exp(-t / 0.45f); },
+        .pitch = [](float t, float) { return 110.f + 320.f * decay(t, 0.45f); },
         .harmonics = 8,
         .roughRate = 31.f, .roughDepth = 0.4f,
         .formantHz = 800.f, .formantMix = 1.f,
@@ -134,7 +134,7 @@ Clip makeDeath() {
     Noise n(59);
     LowPass ground(300.f);
     addAt(s, render(0.6f, [&](float dt) {
-        return std::sin(kTau * 70.f * dt) * std::exp(-dt / 0.08f) + 3.f * ground(n.next()) * std::exp(-dt / 0.05f);
+        return ping(dt, 70.f, 0.08f) + 3.f * ground(n.next()) * decay(dt, 0.05f);
     }), 1.f, 0.8f);
     return finish("death", std::move(s), 0.9f, false);
 }

@@ -63,14 +63,19 @@ struct BandPass {
     }
 };
 
+/// Dies away from 1 with time constant `tau`: the envelope of every strike, knock and click.
+inline float decay(float t, float tau) { return std::exp(-t / tau); }
+/// A struck tone: a sine of `hz` dying away with time constant `tau`.
+inline float ping(float t, float hz, float tau) { return std::sin(kTau * hz * t) * decay(t, tau); }
+
 /// A low blow: a sine whose pitch drops from `from + drop` to `from` Hz (time constant
 /// `dropTau`) while it dies away (time constant `decay`). Asked once a sample, in order.
 struct Thump {
     float from, drop, dropTau, decay;
     float phase = 0.f;
     float operator()(float t) {
-        phase += (from + drop * std::exp(-t / dropTau)) / float(kRate);
-        return std::sin(kTau * phase) * std::exp(-t / decay);
+        phase += (from + drop * synth::decay(t, dropTau)) / float(kRate);
+        return std::sin(kTau * phase) * synth::decay(t, decay);
     }
 };
 
@@ -83,7 +88,7 @@ inline float smoothstep(float x) {
 /// Rises linearly over `attack`, then falls exponentially with time constant `tau`.
 inline float attackDecay(float t, float attack, float tau) {
     if (t < 0.f) return 0.f;
-    return t < attack ? t / attack : std::exp(-(t - attack) / tau);
+    return t < attack ? t / attack : decay(t - attack, tau);
 }
 /// Smooth rise over `attack`, held, then a smooth fall over the last `release` of `length`;
 /// nothing outside 0..length.

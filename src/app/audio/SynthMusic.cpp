@@ -126,7 +126,7 @@ Clip makeCompleteSting() {
         float bells = 0.f;
         for (int k = 0; k < 5; ++k) bells += bell(t - 0.12f * float(k), midiToHz(float(notes[k])), k == 4 ? 1.6f : 1.f);
         const float warm = pad(t, chord, 4) * swell(t - 0.3f, 0.4f, 1.8f, length - 0.3f);
-        const float drum = std::sin(kTau * 55.f * t) * std::exp(-t / 0.25f);
+        const float drum = ping(t, 55.f, 0.25f);
         return 0.35f * bells + 0.45f * warm + 0.4f * drum;
     }), 0.75f, false);
 }

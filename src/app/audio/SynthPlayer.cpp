@@ -13,7 +13,7 @@ Clip makeStep() {
     return finish("step", render(0.22f, [&](float t) {
         const float grain = grains.uniform() > 0.6f ? 1.f : 0.3f;
         const float env = attackDecay(t, 0.003f, 0.03f) + 0.6f * attackDecay(t - 0.045f, 0.003f, 0.035f);
-        return crunch(n.next() * grain) * env + 0.4f * std::sin(kTau * 90.f * t) * std::exp(-t / 0.03f);
+        return crunch(n.next() * grain) * env + 0.4f * ping(t, 90.f, 0.03f);
     }), 0.7f, false);
 }
 
@@ -26,14 +26,14 @@ Clip makeHurt() {
         .formantHz = 700.f, .formantDamping = 0.5f, .formantMix = 1.2f, .dryMix = 0.3f,
         .drive = 1.5f, .attack = 0.02f, .release = 0.35f,
     });
-    addAt(s, render(0.2f, [](float t) { return 0.6f * std::sin(kTau * 80.f * t) * std::exp(-t / 0.05f); }), 0.f, 1.f);
+    addAt(s, render(0.2f, [](float t) { return 0.6f * ping(t, 80.f, 0.05f); }), 0.f, 1.f);
     return finish("hurt", std::move(s), 0.9f, false);
 }
 
 Clip makeClick() {
     Noise n(71);
     return finish("click", render(0.06f, [&](float t) {
-        return std::sin(kTau * 1800.f * t) * std::exp(-t / 0.006f) + 0.5f * n.next() * std::exp(-t / 0.002f);
+        return ping(t, 1800.f, 0.006f) + 0.5f * n.next() * decay(t, 0.002f);
     }), 0.6f, false);
 }
 
@@ -43,7 +43,7 @@ Clip makeZoomClick() {
     HighPass tick(3000.f);
     return finish("click_zoom", render(0.07f, [&](float t) {
         const float first = attackDecay(t, 0.0003f, 0.0012f), second = 0.6f * attackDecay(t - 0.018f, 0.0003f, 0.0015f);
-        return tick(n.next()) * (first + second) + 0.4f * std::sin(kTau * 4200.f * t) * std::exp(-t / 0.004f);
+        return tick(n.next()) * (first + second) + 0.4f * ping(t, 4200.f, 0.004f);
     }), 0.5f, false);
 }
 
@@ -54,7 +54,7 @@ Clip makeInfraredClick() {
     float phase = 0.f;
     const float length = 0.32f;
     return finish("click_ir", render(length, [&](float t) {
-        const float click = snap(n.next()) * std::exp(-t / 0.002f) + 0.5f * std::sin(kTau * 2600.f * t) * std::exp(-t / 0.006f);
+        const float click = snap(n.next()) * decay(t, 0.002f) + 0.5f * ping(t, 2600.f, 0.006f);
         phase += (5200.f + 2600.f * smoothstep((t - 0.03f) / 0.25f)) / kRateF;
         const float whine = 0.06f * std::sin(kTau * phase) * swell(t - 0.03f, 0.08f, 0.12f, length - 0.03f);
         return click + whine;

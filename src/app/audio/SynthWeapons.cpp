@@ -15,9 +15,9 @@ void addMetalClick(std::vector<float>& s, float at, float gain, float hz, std::u
     const std::size_t start = samplesFor(at), length = samplesFor(0.05f);
     for (std::size_t i = 0; i < length && start + i < s.size(); ++i) {
         const float t = timeAt(i);
-        const float tick = bright(n.next()) * std::exp(-t / 0.0015f);
-        const float ring = std::sin(kTau * hz * t) * std::exp(-t / 0.01f) +
-                           0.6f * std::sin(kTau * 2.76f * hz * t) * std::exp(-t / 0.005f);
+        const float tick = bright(n.next()) * decay(t, 0.0015f);
+        const float ring = ping(t, hz, 0.01f) +
+                           0.6f * ping(t, 2.76f * hz, 0.005f);
         s[start + i] += gain * (tick + 0.5f * ring);
     }
 }
@@ -45,11 +45,11 @@ Clip makeShot() {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = timeAt(i);
         const float white = n.next();
-        const float crack = white * std::exp(-t / 0.004f);
-        const float boom = boomFilter(white) * std::exp(-t / 0.09f) * 3.f;
+        const float crack = white * decay(t, 0.004f);
+        const float boom = boomFilter(white) * decay(t, 0.09f) * 3.f;
         const float thump = body(t) * 0.8f;
         dry[i] = crack + boom + thump;
-        const float tail = tailFilter(white) * std::exp(-t / 0.45f) * 1.6f * smoothstep(t / 0.03f);
+        const float tail = tailFilter(white) * decay(t, 0.45f) * 1.6f * smoothstep(t / 0.03f);
         s[i] = dry[i] + tail;
     }
     const std::size_t delay = samplesFor(0.34f);
@@ -77,8 +77,8 @@ Clip makeImpactFlesh() {
     LowPass dull(1800.f);
     Thump blow{55.f, 70.f, 0.015f, 0.045f};
     return finish("impact_flesh", render(0.3f, [&](float t) {
-        const float wet = smack(n.next()) * std::exp(-t / 0.03f) * 2.5f;
-        return dull(blow(t) + wet + 0.3f * n.next() * std::exp(-t / 0.002f));
+        const float wet = smack(n.next()) * decay(t, 0.03f) * 2.5f;
+        return dull(blow(t) + wet + 0.3f * n.next() * decay(t, 0.002f));
     }), 0.85f, false);
 }
 
@@ -91,8 +91,8 @@ Clip makeImpactEarth() {
     return finish("impact_earth", render(0.45f, [&](float t) {
         const float white = n.next();
         const float thud = ground(t);
-        const float spray = falling(grains.uniform() > 0.985f ? grains.next() : 0.f) * std::exp(-t / 0.12f);
-        return thud + grit(white) * std::exp(-t / 0.015f) * 2.f + dirt(white) * std::exp(-t / 0.1f) * 0.8f +
+        const float spray = falling(grains.uniform() > 0.985f ? grains.next() : 0.f) * decay(t, 0.12f);
+        return thud + grit(white) * decay(t, 0.015f) * 2.f + dirt(white) * decay(t, 0.1f) * 0.8f +
                0.5f * spray;
     }), 0.85f, false);
 }
@@ -105,10 +105,10 @@ Clip makeImpactRock() {
     float whine = 0.f;
     return finish("impact_rock", render(0.7f, [&](float t) {
         const float white = n.next();
-        const float crack = white * std::exp(-t / 0.003f) + ring(white) * std::exp(-t / 0.02f) * 0.6f;
+        const float crack = white * decay(t, 0.003f) + ring(white) * decay(t, 0.02f) * 0.6f;
         whine += (3400.f - 1500.f * smoothstep(t / 0.6f)) * (1.f + 0.01f * std::sin(kTau * 31.f * t)) / kRateF;
         const float glance = 0.35f * std::sin(kTau * whine) * swell(t - 0.02f, 0.04f, 0.35f, 0.62f);
-        const float grit = 0.25f * chips(white) * std::exp(-t / 0.05f);
+        const float grit = 0.25f * chips(white) * decay(t, 0.05f);
         return crack + glance + grit;
     }), 0.8f, false);
 }
@@ -119,9 +119,9 @@ Clip makeImpactWood() {
     BandPass body(230.f, 0.08f), knot(640.f, 0.12f);
     HighPass crackle(2500.f);
     return finish("impact_wood", render(0.4f, [&](float t) {
-        const float hit = n.next() * std::exp(-t / 0.002f);
-        const float knock = body(hit) * 3.f * std::exp(-t / 0.07f) + knot(hit) * 2.f * std::exp(-t / 0.035f);
-        const float bits = splinters.uniform() > 0.97f ? crackle(splinters.next()) * std::exp(-t / 0.06f) : 0.f;
+        const float hit = n.next() * decay(t, 0.002f);
+        const float knock = body(hit) * 3.f * decay(t, 0.07f) + knot(hit) * 2.f * decay(t, 0.035f);
+        const float bits = splinters.uniform() > 0.97f ? crackle(splinters.next()) * decay(t, 0.06f) : 0.f;
         return knock + hit * 0.6f + 0.6f * bits;
     }), 0.8f, false);
 }
