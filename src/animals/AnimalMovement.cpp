@@ -4,8 +4,8 @@ namespace tg {
 
 TG_COMPONENT(AnimalMovement) {
     WaypointAnimal::describe(c);
-    c.field("animalSounds", &AnimalMovement::animalSounds);
-    c.field("wild", &AnimalMovement::wild);
+    TG_FIELD(c, animalSounds);
+    TG_FIELD(c, wild);
 }
 
 } // namespace tg

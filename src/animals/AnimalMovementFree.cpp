@@ -4,8 +4,8 @@ namespace tg {
 
 TG_COMPONENT(AnimalMovementFree) {
     WaypointAnimal::describe(c);
-    c.field("animalSounds", &AnimalMovementFree::animalSounds);
-    c.field("wild", &AnimalMovementFree::wild);
+    TG_FIELD(c, animalSounds);
+    TG_FIELD(c, wild);
 }
 
 } // namespace tg

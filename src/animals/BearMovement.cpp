@@ -8,9 +8,9 @@ constexpr float kAttackTriggerDelay = 2.f;  // seconds of game time
 
 TG_COMPONENT(BearMovement) {
     WaypointAnimal::describe(c);
-    c.field("loinSounds", &BearMovement::loinSounds);
-    c.field("attackCollider", &BearMovement::attackCollider);
-    c.op("ActivateAttackTrigger", &BearMovement::ActivateAttackTrigger);
+    TG_FIELD(c, loinSounds);
+    TG_FIELD(c, attackCollider);
+    TG_OP(c, ActivateAttackTrigger);
 }
 
 void BearMovement::onStart() {

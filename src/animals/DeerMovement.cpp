@@ -8,9 +8,9 @@ namespace tg {
 
 TG_COMPONENT(DeerMovement) {
     RouteWalker::describe(c);
-    c.field("running", &DeerMovement::running);
-    c.field("IdlePose1", &DeerMovement::IdlePose1);
-    c.field("IdlePose2", &DeerMovement::IdlePose2);
+    TG_FIELD(c, running);
+    TG_FIELD(c, IdlePose1);
+    TG_FIELD(c, IdlePose2);
 }
 
 namespace {

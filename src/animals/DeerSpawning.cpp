@@ -13,7 +13,7 @@ void DeerSpawning::checkContract(ContractCheck& check) const {
         check.problem("DeerSpawning copies \"" + deerInstance.name + "\", which cannot be killed (no DamageManager), so the mission never ends");
 }
 
-TG_COMPONENT(DeerSpawning) { c.field("deerInstance", &DeerSpawning::deerInstance); }
+TG_COMPONENT(DeerSpawning) { TG_FIELD(c, deerInstance); }
 
 // Only a deer that is really there counts: a target that cannot be shot would keep the
 // mission from ever completing.

@@ -14,18 +14,18 @@ namespace tg {
 
 TG_COMPONENT(Enemy) {
     Shooter::describe(c);
-    c.field("sTargetPosition", &Enemy::sTargetPosition);
-    c.field("aimPose", &Enemy::aimPose);
-    c.field("MoveAndShoot", &Enemy::MoveAndShoot);
-    c.field("ShootOnSight", &Enemy::ShootOnSight);
-    c.field("shootOnSightDist", &Enemy::shootOnSightDist);
-    c.field("bulletRange", &Enemy::bulletRange);
-    c.field("shootTime", &Enemy::shootTime);
-    c.field("playerDamage", &Enemy::playerDamage);
-    c.field("lookobj", &Enemy::lookobj);
-    c.field("enemyBullet", &Enemy::enemyBullet);
-    c.field("muzzlePoint", &Enemy::muzzlePoint);
-    c.field("muzzleFlash", &Enemy::muzzleFlash);
+    TG_FIELD(c, sTargetPosition);
+    TG_FIELD(c, aimPose);
+    TG_FIELD(c, MoveAndShoot);
+    TG_FIELD(c, ShootOnSight);
+    TG_FIELD(c, shootOnSightDist);
+    TG_FIELD(c, bulletRange);
+    TG_FIELD(c, shootTime);
+    TG_FIELD(c, playerDamage);
+    TG_FIELD(c, lookobj);
+    TG_FIELD(c, enemyBullet);
+    TG_FIELD(c, muzzlePoint);
+    TG_FIELD(c, muzzleFlash);
 }
 
 namespace {

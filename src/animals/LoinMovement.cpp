@@ -4,7 +4,7 @@ namespace tg {
 
 TG_COMPONENT(LoinMovement) {
     WaypointAnimal::describe(c);
-    c.field("loinSounds", &LoinMovement::loinSounds);
+    TG_FIELD(c, loinSounds);
 }
 
 } // namespace tg

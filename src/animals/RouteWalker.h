@@ -79,20 +79,20 @@ private:
 
 template <class T>
 void RouteWalker::describe(ClassBuilder<T>& c) {
-    c.field("GravityMult", &RouteWalker::GravityMult);
-    c.field("Slip", &RouteWalker::Slip);
-    c.field("moveSpeed", &RouteWalker::moveSpeed);
-    c.field("runSpeed", &RouteWalker::runSpeed);
-    c.field("waypointGroup", &RouteWalker::waypointGroup);
-    c.field("currWayPoint", &RouteWalker::currWayPoint);
-    c.field("minDist", &RouteWalker::minDist);
-    c.field("RunPose", &RouteWalker::RunPose);
-    c.field("die", &RouteWalker::die);
-    c.field("walkPose", &RouteWalker::walkPose);
-    c.field("timethink", &RouteWalker::timethink);
-    c.field("state", &RouteWalker::state);
-    c.field("DistanceToGround", &RouteWalker::DistanceToGround);
-    c.op("SetCurrWayPointIndex", &RouteWalker::SetCurrWayPointIndex);
+    TG_FIELD(c, GravityMult);
+    TG_FIELD(c, Slip);
+    TG_FIELD(c, moveSpeed);
+    TG_FIELD(c, runSpeed);
+    TG_FIELD(c, waypointGroup);
+    TG_FIELD(c, currWayPoint);
+    TG_FIELD(c, minDist);
+    TG_FIELD(c, RunPose);
+    TG_FIELD(c, die);
+    TG_FIELD(c, walkPose);
+    TG_FIELD(c, timethink);
+    TG_FIELD(c, state);
+    TG_FIELD(c, DistanceToGround);
+    TG_OP(c, SetCurrWayPointIndex);
 }
 
 } // namespace tg

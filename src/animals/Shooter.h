@@ -67,23 +67,23 @@ protected:
 
 template <class T>
 void Shooter::describe(ClassBuilder<T>& c) {
-    c.field("GravityMult", &Shooter::GravityMult);
-    c.field("Slip", &Shooter::Slip);
-    c.field("Myself", &Shooter::Myself);
-    c.field("Speed", &Shooter::Speed);
-    c.field("footstepSound", &Shooter::footstepSound);
-    c.field("targetPosition", &Shooter::targetPosition);
-    c.field("timethink", &Shooter::timethink);
-    c.field("RunPose", &Shooter::RunPose);
-    c.field("IdlePose", &Shooter::IdlePose);
-    c.field("chasePose", &Shooter::chasePose);
-    c.field("shootPose", &Shooter::shootPose);
-    c.field("Attack", &Shooter::Attack);
-    c.field("playerTarget", &Shooter::playerTarget);
-    c.field("chaseDistance", &Shooter::chaseDistance);
-    c.field("shootDistance", &Shooter::shootDistance);
-    c.field("plyDist", &Shooter::plyDist);
-    c.field("DistanceToGround", &Shooter::DistanceToGround);
+    TG_FIELD(c, GravityMult);
+    TG_FIELD(c, Slip);
+    TG_FIELD(c, Myself);
+    TG_FIELD(c, Speed);
+    TG_FIELD(c, footstepSound);
+    TG_FIELD(c, targetPosition);
+    TG_FIELD(c, timethink);
+    TG_FIELD(c, RunPose);
+    TG_FIELD(c, IdlePose);
+    TG_FIELD(c, chasePose);
+    TG_FIELD(c, shootPose);
+    TG_FIELD(c, Attack);
+    TG_FIELD(c, playerTarget);
+    TG_FIELD(c, chaseDistance);
+    TG_FIELD(c, shootDistance);
+    TG_FIELD(c, plyDist);
+    TG_FIELD(c, DistanceToGround);
 }
 
 } // namespace tg

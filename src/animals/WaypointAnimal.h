@@ -105,23 +105,23 @@ bool isPreyMission(int mission);
 template <class T>
 void WaypointAnimal::describe(ClassBuilder<T>& c) {
     RouteWalker::describe(c);
-    c.field("IdlePose", &WaypointAnimal::IdlePose);
-    c.field("attackAnimations", &WaypointAnimal::attackAnimations);
-    c.field("roarPose", &WaypointAnimal::roarPose);
-    c.field("preyAttackAnim", &WaypointAnimal::preyAttackAnim);
-    c.field("idle", &WaypointAnimal::idle);
-    c.field("prey", &WaypointAnimal::prey);
-    c.field("Attack", &WaypointAnimal::Attack);
-    c.field("playerTarget", &WaypointAnimal::playerTarget);
-    c.field("preyTarget", &WaypointAnimal::preyTarget);
-    c.field("chaseDistance", &WaypointAnimal::chaseDistance);
-    c.field("attackDistance", &WaypointAnimal::attackDistance);
-    c.field("preyAttackDist", &WaypointAnimal::preyAttackDist);
-    c.field("lookobj", &WaypointAnimal::lookobj);
-    c.field("lookobjPrey", &WaypointAnimal::lookobjPrey);
-    c.field("preyState", &WaypointAnimal::preyState);
-    c.field("attackTime", &WaypointAnimal::attackTime);
-    c.field("playerDamage", &WaypointAnimal::playerDamage);
+    TG_FIELD(c, IdlePose);
+    TG_FIELD(c, attackAnimations);
+    TG_FIELD(c, roarPose);
+    TG_FIELD(c, preyAttackAnim);
+    TG_FIELD(c, idle);
+    TG_FIELD(c, prey);
+    TG_FIELD(c, Attack);
+    TG_FIELD(c, playerTarget);
+    TG_FIELD(c, preyTarget);
+    TG_FIELD(c, chaseDistance);
+    TG_FIELD(c, attackDistance);
+    TG_FIELD(c, preyAttackDist);
+    TG_FIELD(c, lookobj);
+    TG_FIELD(c, lookobjPrey);
+    TG_FIELD(c, preyState);
+    TG_FIELD(c, attackTime);
+    TG_FIELD(c, playerDamage);
 }
 
 } // namespace tg

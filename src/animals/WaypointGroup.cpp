@@ -10,8 +10,8 @@ void WaypointGroup::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(WaypointGroup) {
-    c.field("drawWaypoints", &WaypointGroup::drawWaypoints);
-    c.field("wayPoints", &WaypointGroup::wayPoints);
+    TG_FIELD(c, drawWaypoints);
+    TG_FIELD(c, wayPoints);
 }
 
 void WaypointGroup::onStart() {

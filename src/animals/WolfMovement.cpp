@@ -4,7 +4,7 @@ namespace tg {
 
 TG_COMPONENT(WolfMovement) {
     WaypointAnimal::describe(c);
-    c.field("wolfSounds", &WolfMovement::wolfSounds);
+    TG_FIELD(c, wolfSounds);
 }
 
 } // namespace tg

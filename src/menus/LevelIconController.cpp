@@ -50,6 +50,6 @@ void LevelIconController::checkContract(ContractCheck& check) const {
     if (o.child(1)->activeSelf()) check.problem(*o.child(1), "the unlocked look starts hidden");
 }
 
-TG_COMPONENT(LevelIconController) { c.field("level", &LevelIconController::level); }
+TG_COMPONENT(LevelIconController) { TG_FIELD(c, level); }
 
 } // namespace tg

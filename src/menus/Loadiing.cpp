@@ -52,11 +52,11 @@ void Loadiing::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(Loadiing) {
-    c.field("loading", &Loadiing::loading);
-    c.field("loadTxt", &Loadiing::loadTxt);
-    c.field("speed", &Loadiing::speed);
-    c.field("once", &Loadiing::once);
-    c.field("loadOnce", &Loadiing::loadOnce);
+    TG_FIELD(c, loading);
+    TG_FIELD(c, loadTxt);
+    TG_FIELD(c, speed);
+    TG_FIELD(c, once);
+    TG_FIELD(c, loadOnce);
 }
 
 } // namespace tg

@@ -38,10 +38,10 @@ void MoveToMainMenu::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(MoveToMainMenu) {
-    c.field("MainScene", &MoveToMainMenu::MainScene);
-    c.op("Muz", &MoveToMainMenu::Muz);
-    c.op("MainMenuScene", &MoveToMainMenu::MainMenuScene);
-    c.op("LoadYourAsyncScene", &MoveToMainMenu::LoadYourAsyncScene);
+    TG_FIELD(c, MainScene);
+    TG_OP(c, Muz);
+    TG_OP(c, MainMenuScene);
+    TG_OP(c, LoadYourAsyncScene);
 }
 
 } // namespace tg

@@ -21,8 +21,8 @@ void PurchaseFadeOut::onFrame() {
 }
 
 TG_COMPONENT(PurchaseFadeOut) {
-    c.field("fadeSpeed", &PurchaseFadeOut::fadeSpeed);
-    c.field("temp", &PurchaseFadeOut::temp);
+    TG_FIELD(c, fadeSpeed);
+    TG_FIELD(c, temp);
 }
 
 } // namespace tg

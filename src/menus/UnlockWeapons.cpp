@@ -22,6 +22,6 @@ void UnlockWeapons::onStart() {
     engine().destroy(&object());
 }
 
-TG_COMPONENT(UnlockWeapons) { c.field("select", &UnlockWeapons::select); }
+TG_COMPONENT(UnlockWeapons) { TG_FIELD(c, select); }
 
 } // namespace tg

@@ -30,6 +30,6 @@ void DeerTriggered::checkContract(ContractCheck& check) const {
     if (!clips || !clips->hasClip("death")) check.problem("DeerTriggered plays \"death\" on its own clip animation");
 }
 
-TG_COMPONENT(DeerTriggered) { c.op("OntriggerExit", &DeerTriggered::OntriggerExit); }
+TG_COMPONENT(DeerTriggered) { TG_OP(c, OntriggerExit); }
 
 } // namespace tg

@@ -313,35 +313,35 @@ void GameManagerScript::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(GameManagerScript) {
-    c.field("player", &GameManagerScript::player);
-    c.field("fpsCam", &GameManagerScript::fpsCam);
-    c.field("zoomSlider", &GameManagerScript::zoomSlider);
-    c.field("deerImg", &GameManagerScript::deerImg);
-    c.field("timer", &GameManagerScript::timer);
-    c.field("actionCam", &GameManagerScript::actionCam);
-    c.field("PauseMenuPanel", &GameManagerScript::PauseMenuPanel);
-    c.field("gameOverPanel", &GameManagerScript::gameOverPanel);
-    c.field("levelCompletePanel", &GameManagerScript::levelCompletePanel);
-    c.field("RewardedVideoPanel", &GameManagerScript::RewardedVideoPanel);
-    c.field("forestSound", &GameManagerScript::forestSound);
-    c.field("huntControls", &GameManagerScript::huntControls);
-    c.field("failReasonText", &GameManagerScript::failReasonText);
-    c.staticField("levelfailalpha", &GameManagerScript::levelfailalpha);
-    c.staticField("Instance", &GameManagerScript::Instance);
-    c.op("PauseMenu", &GameManagerScript::PauseMenu);
-    c.op("Resume", &GameManagerScript::Resume);
-    c.op("GameOver", &GameManagerScript::GameOver);
-    c.op("LevelComplete", &GameManagerScript::LevelComplete);
-    c.op("ChangeZoom", &GameManagerScript::ChangeZoom);
-    c.op("Replay", &GameManagerScript::Replay);
-    c.op("Home", &GameManagerScript::Home);
-    c.op("NextLevel", &GameManagerScript::NextLevel);
-    c.op("LevelCompleted", &GameManagerScript::LevelCompleted);
-    c.op("InstructionPlay", &GameManagerScript::InstructionPlay);
-    c.op("closePanel", &GameManagerScript::closePanel);
-    c.op("PreyDeath", &GameManagerScript::PreyDeath);
-    c.op("InvokePreyDeath", &GameManagerScript::InvokePreyDeath);
-    c.op("ProtectedDeerShot", &GameManagerScript::ProtectedDeerShot);
+    TG_FIELD(c, player);
+    TG_FIELD(c, fpsCam);
+    TG_FIELD(c, zoomSlider);
+    TG_FIELD(c, deerImg);
+    TG_FIELD(c, timer);
+    TG_FIELD(c, actionCam);
+    TG_FIELD(c, PauseMenuPanel);
+    TG_FIELD(c, gameOverPanel);
+    TG_FIELD(c, levelCompletePanel);
+    TG_FIELD(c, RewardedVideoPanel);
+    TG_FIELD(c, forestSound);
+    TG_FIELD(c, huntControls);
+    TG_FIELD(c, failReasonText);
+    TG_STATIC_FIELD(c, levelfailalpha);
+    TG_STATIC_FIELD(c, Instance);
+    TG_OP(c, PauseMenu);
+    TG_OP(c, Resume);
+    TG_OP(c, GameOver);
+    TG_OP(c, LevelComplete);
+    TG_OP(c, ChangeZoom);
+    TG_OP(c, Replay);
+    TG_OP(c, Home);
+    TG_OP(c, NextLevel);
+    TG_OP(c, LevelCompleted);
+    TG_OP(c, InstructionPlay);
+    TG_OP(c, closePanel);
+    TG_OP(c, PreyDeath);
+    TG_OP(c, InvokePreyDeath);
+    TG_OP(c, ProtectedDeerShot);
 }
 
 } // namespace tg

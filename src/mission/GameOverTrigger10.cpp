@@ -34,8 +34,8 @@ void GameOverTrigger10::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(GameOverTrigger10) {
-    c.field("deers", &GameOverTrigger10::deers);
-    c.op("ActivateDeers", &GameOverTrigger10::ActivateDeers);
+    TG_FIELD(c, deers);
+    TG_OP(c, ActivateDeers);
 }
 
 } // namespace tg

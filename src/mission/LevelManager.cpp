@@ -207,30 +207,30 @@ void checkWeaponRig(ContractCheck& check, const SceneObject& rig, const std::str
 }
 
 TG_COMPONENT(LevelManager) {
-    c.field("level", &LevelManager::level);
-    c.field("spawnPoint", &LevelManager::spawnPoint);
-    c.field("animals", &LevelManager::animals);
-    c.field("timers", &LevelManager::timers);
-    c.field("Sniper1", &LevelManager::Sniper1);
-    c.field("Sniper2", &LevelManager::Sniper2);
-    c.field("Sniper3", &LevelManager::Sniper3);
-    c.field("Sniper4", &LevelManager::Sniper4);
-    c.field("finalSniper", &LevelManager::finalSniper);
-    c.field("remainingDeers", &LevelManager::remainingDeers);
-    c.field("n", &LevelManager::n);
-    c.field("lvl", &LevelManager::lvl);
-    c.field("m", &LevelManager::m);
-    c.field("fSniper", &LevelManager::fSniper);
-    c.field("canvas", &LevelManager::canvas);
-    c.field("pickup", &LevelManager::pickup);
-    c.field("shader", &LevelManager::shader);
-    c.field("infraCheck", &LevelManager::infraCheck);
-    c.staticField("deers", &LevelManager::deers);
-    c.staticField("levelsActivated", &LevelManager::levelsActivated);
-    c.staticField("instance", &LevelManager::instance);
-    c.op("Play", &LevelManager::Play);
-    c.op("LevelCompleteFunc", &LevelManager::LevelCompleteFunc);
-    c.op("InfraredFunc", &LevelManager::InfraredFunc);
+    TG_FIELD(c, level);
+    TG_FIELD(c, spawnPoint);
+    TG_FIELD(c, animals);
+    TG_FIELD(c, timers);
+    TG_FIELD(c, Sniper1);
+    TG_FIELD(c, Sniper2);
+    TG_FIELD(c, Sniper3);
+    TG_FIELD(c, Sniper4);
+    TG_FIELD(c, finalSniper);
+    TG_FIELD(c, remainingDeers);
+    TG_FIELD(c, n);
+    TG_FIELD(c, lvl);
+    TG_FIELD(c, m);
+    TG_FIELD(c, fSniper);
+    TG_FIELD(c, canvas);
+    TG_FIELD(c, pickup);
+    TG_FIELD(c, shader);
+    TG_FIELD(c, infraCheck);
+    TG_STATIC_FIELD(c, deers);
+    TG_STATIC_FIELD(c, levelsActivated);
+    TG_STATIC_FIELD(c, instance);
+    TG_OP(c, Play);
+    TG_OP(c, LevelCompleteFunc);
+    TG_OP(c, InfraredFunc);
 }
 
 } // namespace tg

@@ -56,12 +56,12 @@ void SelfDamage::onOverlay() {
 }
 
 TG_COMPONENT(SelfDamage) {
-    c.field("TextureDamage", &SelfDamage::TextureDamage);
-    c.field("playerHit", &SelfDamage::playerHit);
-    c.field("healthFill", &SelfDamage::healthFill);
-    c.field("damage", &SelfDamage::damage);
-    c.staticField("gameOver", &SelfDamage::gameOver);
-    c.op("Damage", &SelfDamage::Damage);
+    TG_FIELD(c, TextureDamage);
+    TG_FIELD(c, playerHit);
+    TG_FIELD(c, healthFill);
+    TG_FIELD(c, damage);
+    TG_STATIC_FIELD(c, gameOver);
+    TG_OP(c, Damage);
 }
 
 } // namespace tg

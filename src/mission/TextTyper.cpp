@@ -76,16 +76,16 @@ void TextTyper::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(TextTyper) {
-    c.field("letterPause", &TextTyper::letterPause);
-    c.field("textComp", &TextTyper::textComp);
-    c.field("Instructions", &TextTyper::Instructions);
-    c.field("controlsCanvas", &TextTyper::controlsCanvas);
-    c.field("Dimg", &TextTyper::Dimg);
-    c.field("timer", &TextTyper::timer);
-    c.field("button", &TextTyper::button);
-    c.staticField("chkTrue", &TextTyper::chkTrue);
-    c.op("Messenger", &TextTyper::Messenger);
-    c.op("DeActive", &TextTyper::DeActive);
+    TG_FIELD(c, letterPause);
+    TG_FIELD(c, textComp);
+    TG_FIELD(c, Instructions);
+    TG_FIELD(c, controlsCanvas);
+    TG_FIELD(c, Dimg);
+    TG_FIELD(c, timer);
+    TG_FIELD(c, button);
+    TG_STATIC_FIELD(c, chkTrue);
+    TG_OP(c, Messenger);
+    TG_OP(c, DeActive);
 }
 
 } // namespace tg

@@ -58,9 +58,9 @@ void Timer::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(Timer) {
-    c.field("clockAnim", &Timer::clockAnim);
-    c.staticField("timeLeft", &Timer::timeLeft);
-    c.staticField("timeOver", &Timer::timeOver);
+    TG_FIELD(c, clockAnim);
+    TG_STATIC_FIELD(c, timeLeft);
+    TG_STATIC_FIELD(c, timeOver);
 }
 
 } // namespace tg

@@ -33,10 +33,10 @@ Routine TypeWriterEffect::typeOut() {
 }
 
 TG_COMPONENT(TypeWriterEffect) {
-    c.field("delay", &TypeWriterEffect::delay);
-    c.field("fullText", &TypeWriterEffect::fullText);
-    c.field("Text", &TypeWriterEffect::Text);
-    c.staticField("Instance", &TypeWriterEffect::Instance);
+    TG_FIELD(c, delay);
+    TG_FIELD(c, fullText);
+    TG_FIELD(c, Text);
+    TG_STATIC_FIELD(c, Instance);
     c.op("ShowText", &TypeWriterEffect::ShowTextHere);
 }
 

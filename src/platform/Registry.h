@@ -5,9 +5,13 @@
 // A component class registers itself in its .cpp:
 //
 //   TG_COMPONENT(Timer) {
-//       c.field("clockAnim", &Timer::clockAnim);
-//       c.op("Reset", &Timer::Reset);
+//       TG_FIELD(c, clockAnim);
+//       TG_OP(c, Reset);
 //   }
+//
+// TG_FIELD and TG_OP register a member under its own name, so a scene file's key and the
+// member it fills are one word and cannot drift apart. c.field and c.op remain for the few
+// whose scene name is not the member's.
 
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -249,6 +253,8 @@ const FieldInfo* findStaticField(std::string_view className, std::string_view fi
 template <class T>
 class ClassBuilder {
 public:
+    using Class = T;  // the class being registered, for TG_FIELD and TG_OP
+
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     /// The class derives from a registered component class and takes over its fields and operations.
@@ -370,3 +376,14 @@ std::string FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>
     static void tgDescribe_##Class(::tg::ClassBuilder<Class>& c);                               \
     [[maybe_unused]] static const bool tgRegistered_##Class = ::tg::registerClass<Class>(#Class, &tgDescribe_##Class); \
     static void tgDescribe_##Class([[maybe_unused]] ::tg::ClassBuilder<Class>& c)
+
+/// Registers the member `member` of the class `builder` describes, under the member's name.
+/// A member of a base class is named the same way (`&Derived::member` is the base's member).
+#define TG_FIELD(builder, member) \
+    (builder).field(#member, &std::remove_reference_t<decltype(builder)>::Class::member)
+/// The same for a static member.
+#define TG_STATIC_FIELD(builder, member) \
+    (builder).staticField(#member, &std::remove_reference_t<decltype(builder)>::Class::member)
+/// The same for an operation scripts and timed calls reach by name.
+#define TG_OP(builder, member) \
+    (builder).op(#member, &std::remove_reference_t<decltype(builder)>::Class::member)

@@ -40,10 +40,10 @@ void ScreenFader::onFrame() {
 }
 
 TG_COMPONENT(ScreenFader) {
-    c.field("image", &ScreenFader::image);
-    c.field("starting", &ScreenFader::starting);
-    c.field("fadeSpeed", &ScreenFader::fadeSpeed);
-    c.op("FadeToBlack", &ScreenFader::FadeToBlack);
+    TG_FIELD(c, image);
+    TG_FIELD(c, starting);
+    TG_FIELD(c, fadeSpeed);
+    TG_OP(c, FadeToBlack);
 }
 
 } // namespace tg

@@ -12,14 +12,14 @@
 namespace tg {
 
 TG_COMPONENT(Terrain) {
-    c.field("resolution", &Terrain::resolution);
-    c.field("size", &Terrain::size);
-    c.field("seed", &Terrain::seed);
-    c.field("roughness", &Terrain::roughness);
-    c.field("octaves", &Terrain::octaves);
-    c.field("featureSize", &Terrain::featureSize);
-    c.field("flats", &Terrain::flats);
-    c.field("waterLevel", &Terrain::waterLevel);
+    TG_FIELD(c, resolution);
+    TG_FIELD(c, size);
+    TG_FIELD(c, seed);
+    TG_FIELD(c, roughness);
+    TG_FIELD(c, octaves);
+    TG_FIELD(c, featureSize);
+    TG_FIELD(c, flats);
+    TG_FIELD(c, waterLevel);
 }
 
 void Terrain::checkContract(ContractCheck& check) const {

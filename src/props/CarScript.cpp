@@ -58,14 +58,14 @@ void CarScript::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(CarScript) {
-    c.field("grage", &CarScript::grage);
-    c.field("rccCamera", &CarScript::rccCamera);
-    c.field("vehiclePanel", &CarScript::vehiclePanel);
-    c.field("person", &CarScript::person);
-    c.field("personCamera", &CarScript::personCamera);
-    c.staticField("carNo", &CarScript::carNo);
-    c.field("innerPanels", &CarScript::innerPanels);
-    c.field("controlsCanvas", &CarScript::controlsCanvas);
+    TG_FIELD(c, grage);
+    TG_FIELD(c, rccCamera);
+    TG_FIELD(c, vehiclePanel);
+    TG_FIELD(c, person);
+    TG_FIELD(c, personCamera);
+    TG_STATIC_FIELD(c, carNo);
+    TG_FIELD(c, innerPanels);
+    TG_FIELD(c, controlsCanvas);
 }
 
 } // namespace tg

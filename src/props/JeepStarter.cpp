@@ -8,6 +8,6 @@ void JeepStarter::onEnable() {
     if (MoveJeep* drive = jeep.get()) drive->setEnabled(true);
 }
 
-TG_COMPONENT(JeepStarter) { c.field("jeep", &JeepStarter::jeep); }
+TG_COMPONENT(JeepStarter) { TG_FIELD(c, jeep); }
 
 } // namespace tg

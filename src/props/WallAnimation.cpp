@@ -47,6 +47,6 @@ void WallAnimation::checkContract(ContractCheck& check) const {
         check.problem(*wall, "the gate's wall needs an Animator to move it");
 }
 
-TG_COMPONENT(WallAnimation) { c.field("wall", &WallAnimation::wall); }
+TG_COMPONENT(WallAnimation) { TG_FIELD(c, wall); }
 
 } // namespace tg

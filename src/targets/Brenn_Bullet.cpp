@@ -365,31 +365,31 @@ bool Brenn_Bullet::RayPrediction(const Vec3& lastpos, const Vec3& currentpos) {
 }
 
 TG_COMPONENT(Brenn_Bullet) {
-    c.field("ParticleHit", &Brenn_Bullet::ParticleHit);
-    c.field("camFollowPreset", &Brenn_Bullet::camFollowPreset);
-    c.field("ParticleSticky", &Brenn_Bullet::ParticleSticky);
-    c.field("Homing", &Brenn_Bullet::Homing);
-    c.field("Damage", &Brenn_Bullet::Damage);
-    c.field("DamageMethodName", &Brenn_Bullet::DamageMethodName);
-    c.field("DoHitMethodName", &Brenn_Bullet::DoHitMethodName);
-    c.field("MuzzleVelocity", &Brenn_Bullet::MuzzleVelocity);
-    c.field("LifeTime", &Brenn_Bullet::LifeTime);
-    c.field("DestroyDuration", &Brenn_Bullet::DestroyDuration);
-    c.field("HitForce", &Brenn_Bullet::HitForce);
-    c.field("HitCountMax", &Brenn_Bullet::HitCountMax);
-    c.field("DestroyWhenHit", &Brenn_Bullet::DestroyWhenHit);
-    c.field("RunningRaylength", &Brenn_Bullet::RunningRaylength);
-    c.field("FirstRaylength", &Brenn_Bullet::FirstRaylength);
-    c.field("DetectorLength", &Brenn_Bullet::DetectorLength);
-    c.field("IgnoreTag", &Brenn_Bullet::IgnoreTag);
-    c.field("DestroyerTag", &Brenn_Bullet::DestroyerTag);
-    c.field("WindSpeed", &Brenn_Bullet::WindSpeed);
-    c.field("lineRenderer", &Brenn_Bullet::lineRenderer);
-    c.field("HitDistance", &Brenn_Bullet::HitDistance);
-    c.field("pointShoot", &Brenn_Bullet::pointShoot);
-    c.op("RunningDetectTarget", &Brenn_Bullet::RunningDetectTarget);
-    c.op("FirstDetectTarget", &Brenn_Bullet::FirstDetectTarget);
-    c.op("InvokedGameOver", &Brenn_Bullet::InvokedGameOver);
+    TG_FIELD(c, ParticleHit);
+    TG_FIELD(c, camFollowPreset);
+    TG_FIELD(c, ParticleSticky);
+    TG_FIELD(c, Homing);
+    TG_FIELD(c, Damage);
+    TG_FIELD(c, DamageMethodName);
+    TG_FIELD(c, DoHitMethodName);
+    TG_FIELD(c, MuzzleVelocity);
+    TG_FIELD(c, LifeTime);
+    TG_FIELD(c, DestroyDuration);
+    TG_FIELD(c, HitForce);
+    TG_FIELD(c, HitCountMax);
+    TG_FIELD(c, DestroyWhenHit);
+    TG_FIELD(c, RunningRaylength);
+    TG_FIELD(c, FirstRaylength);
+    TG_FIELD(c, DetectorLength);
+    TG_FIELD(c, IgnoreTag);
+    TG_FIELD(c, DestroyerTag);
+    TG_FIELD(c, WindSpeed);
+    TG_FIELD(c, lineRenderer);
+    TG_FIELD(c, HitDistance);
+    TG_FIELD(c, pointShoot);
+    TG_OP(c, RunningDetectTarget);
+    TG_OP(c, FirstDetectTarget);
+    TG_OP(c, InvokedGameOver);
 }
 
 } // namespace tg

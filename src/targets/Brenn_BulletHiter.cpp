@@ -35,14 +35,14 @@ void Brenn_BulletHiter::AddAudio(const Vec3& point) {
 }
 
 TG_COMPONENT(Brenn_BulletHiter) {
-    c.field("ParticleHit", &Brenn_BulletHiter::ParticleHit);
-    c.field("ParticleFlow", &Brenn_BulletHiter::ParticleFlow);
-    c.field("ParticleLifeTime", &Brenn_BulletHiter::ParticleLifeTime);
-    c.field("ParticleParticleFlowLifeTime", &Brenn_BulletHiter::ParticleParticleFlowLifeTime);
-    c.field("RootObject", &Brenn_BulletHiter::RootObject);
-    c.field("DecayFX", &Brenn_BulletHiter::DecayFX);
-    c.field("DecayDuration", &Brenn_BulletHiter::DecayDuration);
-    c.field("Sounds", &Brenn_BulletHiter::Sounds);
+    TG_FIELD(c, ParticleHit);
+    TG_FIELD(c, ParticleFlow);
+    TG_FIELD(c, ParticleLifeTime);
+    TG_FIELD(c, ParticleParticleFlowLifeTime);
+    TG_FIELD(c, RootObject);
+    TG_FIELD(c, DecayFX);
+    TG_FIELD(c, DecayDuration);
+    TG_FIELD(c, Sounds);
 }
 
 } // namespace tg

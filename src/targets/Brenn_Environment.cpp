@@ -2,6 +2,6 @@
 
 namespace tg {
 
-TG_COMPONENT(Brenn_Environment) { c.field("WindSpeed", &Brenn_Environment::WindSpeed); }
+TG_COMPONENT(Brenn_Environment) { TG_FIELD(c, WindSpeed); }
 
 } // namespace tg

@@ -28,6 +28,6 @@ void Brenn_SoundOnHit::onFrame() {
     if (AudioSource* source = audiosource.get(); source && !Sounds.empty()) source->pitch = engine().time().timeScale;
 }
 
-TG_COMPONENT(Brenn_SoundOnHit) { c.field("Sounds", &Brenn_SoundOnHit::Sounds); }
+TG_COMPONENT(Brenn_SoundOnHit) { TG_FIELD(c, Sounds); }
 
 } // namespace tg

@@ -72,12 +72,12 @@ void DamageManager::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(DamageManager) {
-    c.field("deadbody", &DamageManager::deadbody);
-    c.field("hitsound", &DamageManager::hitsound);
-    c.field("hp", &DamageManager::hp);
-    c.field("Score", &DamageManager::Score);
-    c.op("Dead", &DamageManager::Dead);
-    c.op("AfterDead", &DamageManager::AfterDead);
+    TG_FIELD(c, deadbody);
+    TG_FIELD(c, hitsound);
+    TG_FIELD(c, hp);
+    TG_FIELD(c, Score);
+    TG_OP(c, Dead);
+    TG_OP(c, AfterDead);
 }
 
 } // namespace tg

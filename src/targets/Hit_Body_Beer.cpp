@@ -23,9 +23,9 @@ void Hit_Body_Beer::checkContract(ContractCheck& check) const {
 
 TG_COMPONENT(Hit_Body_Beer) {
     c.base("Brenn_BulletHiter");
-    c.field("Suffix", &Hit_Body_Beer::Suffix);
-    c.field("DamageMult", &Hit_Body_Beer::DamageMult);
-    c.field("damageManage", &Hit_Body_Beer::damageManage);
+    TG_FIELD(c, Suffix);
+    TG_FIELD(c, DamageMult);
+    TG_FIELD(c, damageManage);
 }
 
 } // namespace tg

@@ -35,10 +35,10 @@ void Hit_Body_Deer::checkContract(ContractCheck& check) const {
 
 TG_COMPONENT(Hit_Body_Deer) {
     c.base("Brenn_BulletHiter");
-    c.field("Suffix", &Hit_Body_Deer::Suffix);
-    c.field("DamageMult", &Hit_Body_Deer::DamageMult);
-    c.field("damageManage", &Hit_Body_Deer::damageManage);
-    c.op("GameOverFunc", &Hit_Body_Deer::GameOverFunc);
+    TG_FIELD(c, Suffix);
+    TG_FIELD(c, DamageMult);
+    TG_FIELD(c, damageManage);
+    TG_OP(c, GameOverFunc);
 }
 
 } // namespace tg

@@ -65,10 +65,10 @@ void MaterialScript::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(MaterialScript) {
-    c.field("DeerMat", &MaterialScript::DeerMat);
-    c.staticField("instance", &MaterialScript::instance);
-    c.op("MaterialActiveInStartFunc", &MaterialScript::MaterialActiveInStartFunc);
-    c.op("MaterialActiveFunc", &MaterialScript::MaterialActiveFunc);
+    TG_FIELD(c, DeerMat);
+    TG_STATIC_FIELD(c, instance);
+    TG_OP(c, MaterialActiveInStartFunc);
+    TG_OP(c, MaterialActiveFunc);
 }
 
 } // namespace tg

@@ -4,7 +4,7 @@
 
 namespace tg {
 
-TG_COMPONENT(MuzzleLookAt) { c.field("lookobj", &MuzzleLookAt::lookobj); }
+TG_COMPONENT(MuzzleLookAt) { TG_FIELD(c, lookobj); }
 
 void MuzzleLookAt::onStart() {
     if (SceneObject* player = engine().findWithTag("Player")) lookobj = Ref<SceneObject>(player->child(1));

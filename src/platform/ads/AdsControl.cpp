@@ -57,19 +57,19 @@ void AdsControl::refresh() {
 }
 
 TG_COMPONENT(AdsControl) {
-    c.field("bannerShown", &AdsControl::bannerShown);
-    c.field("interstitialReady", &AdsControl::interstitialReady);
-    c.field("interstitialRequests", &AdsControl::interstitialRequests);
-    c.field("interstitialShows", &AdsControl::interstitialShows);
-    c.field("bannerShows", &AdsControl::bannerShows);
-    c.field("videoShows", &AdsControl::videoShows);
-    c.field("rewardedShows", &AdsControl::rewardedShows);
-    c.field("lastVideoResult", &AdsControl::lastVideoResult);
-    c.op("SetVideoReady", &AdsControl::SetVideoReady);
-    c.op("SetRewardedReady", &AdsControl::SetRewardedReady);
-    c.op("SetVideoOutcome", &AdsControl::SetVideoOutcome);
-    c.op("RequestInterstitial", &AdsControl::RequestInterstitial);
-    c.op("ShowRewarded", &AdsControl::ShowRewarded);
+    TG_FIELD(c, bannerShown);
+    TG_FIELD(c, interstitialReady);
+    TG_FIELD(c, interstitialRequests);
+    TG_FIELD(c, interstitialShows);
+    TG_FIELD(c, bannerShows);
+    TG_FIELD(c, videoShows);
+    TG_FIELD(c, rewardedShows);
+    TG_FIELD(c, lastVideoResult);
+    TG_OP(c, SetVideoReady);
+    TG_OP(c, SetRewardedReady);
+    TG_OP(c, SetVideoOutcome);
+    TG_OP(c, RequestInterstitial);
+    TG_OP(c, ShowRewarded);
 }
 
 } // namespace tg

@@ -138,11 +138,11 @@ std::string FieldCodec<AnimatorTransition>::print(const AnimatorTransition& t) {
 }
 
 TG_COMPONENT(Animator) {
-    c.field("controller", &Animator::controller);
-    c.field("clips", &Animator::clips);
-    c.field("states", &Animator::states);
-    c.field("transitions", &Animator::transitions);
-    c.field("defaultState", &Animator::defaultState);
+    TG_FIELD(c, controller);
+    TG_FIELD(c, clips);
+    TG_FIELD(c, states);
+    TG_FIELD(c, transitions);
+    TG_FIELD(c, defaultState);
     c.check(&Animator::check);
 }
 

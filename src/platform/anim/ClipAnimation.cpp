@@ -97,9 +97,9 @@ void ClipAnimation::onAnimate() {
 void ClipAnimation::check() const { checkClipPaths(object(), clips); }
 
 TG_COMPONENT(ClipAnimation) {
-    c.field("clips", &ClipAnimation::clips);
-    c.field("defaultClip", &ClipAnimation::defaultClip);
-    c.field("playOnStart", &ClipAnimation::playOnStart);
+    TG_FIELD(c, clips);
+    TG_FIELD(c, defaultClip);
+    TG_FIELD(c, playOnStart);
     c.check(&ClipAnimation::check);
 }
 

@@ -56,16 +56,16 @@ void AudioSource::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(AudioSource) {
-    c.field("clip", &AudioSource::clip);
-    c.field("volume", &AudioSource::volume);
-    c.field("mute", &AudioSource::mute);
-    c.field("pitch", &AudioSource::pitch);
-    c.field("loop", &AudioSource::loop);
-    c.field("playOnAwake", &AudioSource::playOnAwake);
-    c.field("spatial", &AudioSource::spatial);
-    c.field("referenceDistance", &AudioSource::referenceDistance);
-    c.field("maxDistance", &AudioSource::maxDistance);
-    c.field("bus", &AudioSource::bus);
+    TG_FIELD(c, clip);
+    TG_FIELD(c, volume);
+    TG_FIELD(c, mute);
+    TG_FIELD(c, pitch);
+    TG_FIELD(c, loop);
+    TG_FIELD(c, playOnAwake);
+    TG_FIELD(c, spatial);
+    TG_FIELD(c, referenceDistance);
+    TG_FIELD(c, maxDistance);
+    TG_FIELD(c, bus);
     c.op("Play", &AudioSource::play);
     c.op("Stop", &AudioSource::stop);
 }

@@ -114,17 +114,17 @@ void Footsteps::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(Footsteps) {
-    c.field("clips", &Footsteps::clips);
-    c.field("walkStride", &Footsteps::walkStride);
-    c.field("runStride", &Footsteps::runStride);
-    c.field("runSpeed", &Footsteps::runSpeed);
-    c.field("minSpeed", &Footsteps::minSpeed);
-    c.field("volume", &Footsteps::volume);
-    c.field("runVolume", &Footsteps::runVolume);
-    c.field("walkClip", &Footsteps::walkClip);
-    c.field("walkFalls", &Footsteps::walkFalls);
-    c.field("runClip", &Footsteps::runClip);
-    c.field("runFalls", &Footsteps::runFalls);
+    TG_FIELD(c, clips);
+    TG_FIELD(c, walkStride);
+    TG_FIELD(c, runStride);
+    TG_FIELD(c, runSpeed);
+    TG_FIELD(c, minSpeed);
+    TG_FIELD(c, volume);
+    TG_FIELD(c, runVolume);
+    TG_FIELD(c, walkClip);
+    TG_FIELD(c, walkFalls);
+    TG_FIELD(c, runClip);
+    TG_FIELD(c, runFalls);
 }
 
 } // namespace tg

@@ -43,10 +43,10 @@ void RandomVoice::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(RandomVoice) {
-    c.field("clips", &RandomVoice::clips);
-    c.field("minInterval", &RandomVoice::minInterval);
-    c.field("maxInterval", &RandomVoice::maxInterval);
-    c.field("volume", &RandomVoice::volume);
+    TG_FIELD(c, clips);
+    TG_FIELD(c, minInterval);
+    TG_FIELD(c, maxInterval);
+    TG_FIELD(c, volume);
 }
 
 } // namespace tg

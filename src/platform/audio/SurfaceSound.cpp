@@ -15,6 +15,6 @@ void SurfaceSound::playImpact(Engine& engine, const SceneObject& object, const V
     AudioSource::playAt(engine, impactClip(object), point);
 }
 
-TG_COMPONENT(SurfaceSound) { c.field("material", &SurfaceSound::material); }
+TG_COMPONENT(SurfaceSound) { TG_FIELD(c, material); }
 
 } // namespace tg

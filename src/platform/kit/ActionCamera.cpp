@@ -47,8 +47,8 @@ void ActionCamera::onStart() {
 }
 
 TG_COMPONENT(ActionCamera) {
-    c.field("presets", &ActionCamera::presets);
-    c.field("viewDepth", &ActionCamera::viewDepth);
+    TG_FIELD(c, presets);
+    TG_FIELD(c, viewDepth);
 }
 
 } // namespace tg

@@ -138,13 +138,13 @@ void ActionPreset::placeView() {
 ActionCamera* ActionPreset::actionCamera() const { return getInParents<ActionCamera>(); }
 
 TG_COMPONENT(ActionPreset) {
-    c.field("slowMotionScale", &ActionPreset::slowMotionScale);
-    c.field("followDistance", &ActionPreset::followDistance);
-    c.field("followHeight", &ActionPreset::followHeight);
-    c.field("maxFollowSeconds", &ActionPreset::maxFollowSeconds);
-    c.field("stopShort", &ActionPreset::stopShort);
-    c.field("impactScale", &ActionPreset::impactScale);
-    c.field("holdSeconds", &ActionPreset::holdSeconds);
+    TG_FIELD(c, slowMotionScale);
+    TG_FIELD(c, followDistance);
+    TG_FIELD(c, followHeight);
+    TG_FIELD(c, maxFollowSeconds);
+    TG_FIELD(c, stopShort);
+    TG_FIELD(c, impactScale);
+    TG_FIELD(c, holdSeconds);
 }
 
 } // namespace tg

@@ -119,16 +119,16 @@ void Gun::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(Gun) {
-    c.field("zoomSteps", &Gun::zoomSteps);
-    c.field("zoomIndex", &Gun::zoomIndex);
-    c.field("zooming", &Gun::zooming);
-    c.field("bullet", &Gun::bullet);
-    c.field("muzzle", &Gun::muzzle);
-    c.field("view", &Gun::view);
-    c.field("fireRate", &Gun::fireRate);
-    c.field("shotsFired", &Gun::shotsFired);
-    c.staticField("showCrosshair", &Gun::showCrosshair);
-    c.op("Fire", &Gun::Fire);
+    TG_FIELD(c, zoomSteps);
+    TG_FIELD(c, zoomIndex);
+    TG_FIELD(c, zooming);
+    TG_FIELD(c, bullet);
+    TG_FIELD(c, muzzle);
+    TG_FIELD(c, view);
+    TG_FIELD(c, fireRate);
+    TG_FIELD(c, shotsFired);
+    TG_STATIC_FIELD(c, showCrosshair);
+    TG_OP(c, Fire);
 }
 
 } // namespace tg

@@ -3,9 +3,9 @@
 namespace tg {
 
 TG_COMPONENT(LineRenderer) {
-    c.field("points", &LineRenderer::points);
-    c.field("width", &LineRenderer::width);
-    c.field("color", &LineRenderer::color);
+    TG_FIELD(c, points);
+    TG_FIELD(c, width);
+    TG_FIELD(c, color);
 }
 
 } // namespace tg

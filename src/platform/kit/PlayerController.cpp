@@ -126,15 +126,15 @@ void PlayerController::onFrame() {
 }
 
 TG_COMPONENT(PlayerController) {
-    c.field("yaw", &PlayerController::yaw);
-    c.field("pitch", &PlayerController::pitch);
-    c.field("stunOffset", &PlayerController::stunOffset);
-    c.field("pitchLimit", &PlayerController::pitchLimit);
-    c.field("lookSensitivity", &PlayerController::lookSensitivity);
-    c.field("walkSpeed", &PlayerController::walkSpeed);
-    c.field("gravity", &PlayerController::gravity);
-    c.field("view", &PlayerController::view);
-    c.op("Stun", &PlayerController::Stun);
+    TG_FIELD(c, yaw);
+    TG_FIELD(c, pitch);
+    TG_FIELD(c, stunOffset);
+    TG_FIELD(c, pitchLimit);
+    TG_FIELD(c, lookSensitivity);
+    TG_FIELD(c, walkSpeed);
+    TG_FIELD(c, gravity);
+    TG_FIELD(c, view);
+    TG_OP(c, Stun);
 }
 
 } // namespace tg

@@ -46,8 +46,8 @@ void RangeFinder::onFrame() {
 }
 
 TG_COMPONENT(RangeFinder) {
-    c.field("maxRange", &RangeFinder::maxRange);
-    c.field("range", &RangeFinder::range);
+    TG_FIELD(c, maxRange);
+    TG_FIELD(c, range);
 }
 
 } // namespace tg

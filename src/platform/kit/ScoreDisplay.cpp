@@ -43,14 +43,14 @@ void ScoreDisplay::onFrame() {
 }
 
 TG_COMPONENT(ScoreDisplay) {
-    c.field("scoreText", &ScoreDisplay::scoreText);
-    c.field("distanceText", &ScoreDisplay::distanceText);
-    c.field("hitSeconds", &ScoreDisplay::hitSeconds);
-    c.field("score", &ScoreDisplay::score);
-    c.field("lastPoints", &ScoreDisplay::lastPoints);
-    c.field("lastDistance", &ScoreDisplay::lastDistance);
-    c.field("entries", &ScoreDisplay::entries);
-    c.field("lastHit", &ScoreDisplay::lastHit);
+    TG_FIELD(c, scoreText);
+    TG_FIELD(c, distanceText);
+    TG_FIELD(c, hitSeconds);
+    TG_FIELD(c, score);
+    TG_FIELD(c, lastPoints);
+    TG_FIELD(c, lastDistance);
+    TG_FIELD(c, entries);
+    TG_FIELD(c, lastHit);
 }
 
 } // namespace tg

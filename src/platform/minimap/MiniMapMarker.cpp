@@ -3,8 +3,8 @@
 namespace tg {
 
 TG_COMPONENT(MiniMapMarker) {
-    c.field("icon", &MiniMapMarker::icon);
-    c.field("color", &MiniMapMarker::color);
+    TG_FIELD(c, icon);
+    TG_FIELD(c, color);
 }
 
 } // namespace tg

@@ -11,9 +11,9 @@
 namespace tg {
 
 TG_COMPONENT(BoxCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
-    c.field("center", &BoxCollider::center);
-    c.field("size", &BoxCollider::size);
+    TG_FIELD(c, isTrigger);
+    TG_FIELD(c, center);
+    TG_FIELD(c, size);
 }
 
 namespace {

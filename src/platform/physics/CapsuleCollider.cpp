@@ -11,11 +11,11 @@
 namespace tg {
 
 TG_COMPONENT(CapsuleCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
-    c.field("center", &CapsuleCollider::center);
-    c.field("radius", &CapsuleCollider::radius);
-    c.field("height", &CapsuleCollider::height);
-    c.field("direction", &CapsuleCollider::direction);
+    TG_FIELD(c, isTrigger);
+    TG_FIELD(c, center);
+    TG_FIELD(c, radius);
+    TG_FIELD(c, height);
+    TG_FIELD(c, direction);
 }
 
 int CapsuleCollider::axis() const {

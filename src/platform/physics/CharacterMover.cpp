@@ -15,12 +15,12 @@
 namespace tg {
 
 TG_COMPONENT(CharacterMover) {
-    c.field("radius", &CharacterMover::radius);
-    c.field("height", &CharacterMover::height);
-    c.field("center", &CharacterMover::center);
-    c.field("slopeLimit", &CharacterMover::slopeLimit);
-    c.field("stepOffset", &CharacterMover::stepOffset);
-    c.field("skinWidth", &CharacterMover::skinWidth);
+    TG_FIELD(c, radius);
+    TG_FIELD(c, height);
+    TG_FIELD(c, center);
+    TG_FIELD(c, slopeLimit);
+    TG_FIELD(c, stepOffset);
+    TG_FIELD(c, skinWidth);
 }
 
 void CharacterMover::checkContract(ContractCheck& check) const {

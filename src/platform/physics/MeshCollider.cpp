@@ -15,7 +15,7 @@
 namespace tg {
 
 TG_COMPONENT(MeshCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
+    TG_FIELD(c, isTrigger);
 }
 
 MeshCollider::MeshCollider() = default;

@@ -10,11 +10,11 @@
 namespace tg {
 
 TG_COMPONENT(RigidBody) {
-    c.field("mass", &RigidBody::mass);
-    c.field("drag", &RigidBody::drag);
-    c.field("angularDrag", &RigidBody::angularDrag);
-    c.field("useGravity", &RigidBody::useGravity);
-    c.field("isKinematic", &RigidBody::isKinematic);
+    TG_FIELD(c, mass);
+    TG_FIELD(c, drag);
+    TG_FIELD(c, angularDrag);
+    TG_FIELD(c, useGravity);
+    TG_FIELD(c, isKinematic);
 }
 
 namespace {

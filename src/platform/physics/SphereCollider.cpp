@@ -11,9 +11,9 @@
 namespace tg {
 
 TG_COMPONENT(SphereCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
-    c.field("center", &SphereCollider::center);
-    c.field("radius", &SphereCollider::radius);
+    TG_FIELD(c, isTrigger);
+    TG_FIELD(c, center);
+    TG_FIELD(c, radius);
 }
 
 void SphereCollider::checkContract(ContractCheck& check) const {

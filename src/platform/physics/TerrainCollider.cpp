@@ -9,7 +9,7 @@
 namespace tg {
 
 TG_COMPONENT(TerrainCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
+    TG_FIELD(c, isTrigger);
 }
 
 namespace {

@@ -3,17 +3,17 @@
 namespace tg {
 
 TG_COMPONENT(Atmosphere) {
-    c.field("zenith", &Atmosphere::zenith);
-    c.field("horizon", &Atmosphere::horizon);
-    c.field("clouds", &Atmosphere::clouds);
-    c.field("fogDensity", &Atmosphere::fogDensity);
-    c.field("fogFalloff", &Atmosphere::fogFalloff);
-    c.field("fogBase", &Atmosphere::fogBase);
-    c.field("sunGlow", &Atmosphere::sunGlow);
-    c.field("exposure", &Atmosphere::exposure);
-    c.field("saturation", &Atmosphere::saturation);
-    c.field("contrast", &Atmosphere::contrast);
-    c.field("tint", &Atmosphere::tint);
+    TG_FIELD(c, zenith);
+    TG_FIELD(c, horizon);
+    TG_FIELD(c, clouds);
+    TG_FIELD(c, fogDensity);
+    TG_FIELD(c, fogFalloff);
+    TG_FIELD(c, fogBase);
+    TG_FIELD(c, sunGlow);
+    TG_FIELD(c, exposure);
+    TG_FIELD(c, saturation);
+    TG_FIELD(c, contrast);
+    TG_FIELD(c, tint);
 }
 
 } // namespace tg

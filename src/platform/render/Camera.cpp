@@ -17,10 +17,10 @@ Camera* Camera::better(Camera* best, Camera* other) {
 }
 
 TG_COMPONENT(Camera) {
-    c.field("fieldOfView", &Camera::fieldOfView);
-    c.field("nearClip", &Camera::nearClip);
-    c.field("farClip", &Camera::farClip);
-    c.field("depth", &Camera::depth);
+    TG_FIELD(c, fieldOfView);
+    TG_FIELD(c, nearClip);
+    TG_FIELD(c, farClip);
+    TG_FIELD(c, depth);
 }
 
 } // namespace tg

@@ -26,10 +26,10 @@ void ColorCurves::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(ColorCurves) {
-    c.field("red", &ColorCurves::red);
-    c.field("green", &ColorCurves::green);
-    c.field("blue", &ColorCurves::blue);
-    c.field("saturation", &ColorCurves::saturation);
+    TG_FIELD(c, red);
+    TG_FIELD(c, green);
+    TG_FIELD(c, blue);
+    TG_FIELD(c, saturation);
 }
 
 } // namespace tg

@@ -3,18 +3,18 @@
 namespace tg {
 
 TG_COMPONENT(GroundLook) {
-    c.field("grass", &GroundLook::grass);
-    c.field("dryGrass", &GroundLook::dryGrass);
-    c.field("earth", &GroundLook::earth);
-    c.field("rock", &GroundLook::rock);
-    c.field("sand", &GroundLook::sand);
-    c.field("snow", &GroundLook::snow);
-    c.field("dryness", &GroundLook::dryness);
-    c.field("bareness", &GroundLook::bareness);
-    c.field("rockFrom", &GroundLook::rockFrom);
-    c.field("rockTo", &GroundLook::rockTo);
-    c.field("vegetation", &GroundLook::vegetation);
-    c.field("flowers", &GroundLook::flowers);
+    TG_FIELD(c, grass);
+    TG_FIELD(c, dryGrass);
+    TG_FIELD(c, earth);
+    TG_FIELD(c, rock);
+    TG_FIELD(c, sand);
+    TG_FIELD(c, snow);
+    TG_FIELD(c, dryness);
+    TG_FIELD(c, bareness);
+    TG_FIELD(c, rockFrom);
+    TG_FIELD(c, rockTo);
+    TG_FIELD(c, vegetation);
+    TG_FIELD(c, flowers);
 }
 
 } // namespace tg

@@ -2,10 +2,10 @@
 
 namespace tg {
 TG_COMPONENT(Model) {
-    c.field("kind", &Model::kind);
-    c.field("color", &Model::color);
-    c.field("size", &Model::size);
-    c.field("variant", &Model::variant);
-    c.field("marker", &Model::marker);
+    TG_FIELD(c, kind);
+    TG_FIELD(c, color);
+    TG_FIELD(c, size);
+    TG_FIELD(c, variant);
+    TG_FIELD(c, marker);
 }
 } // namespace tg

@@ -30,10 +30,10 @@ void QualityChoice::show() {
 }
 
 TG_COMPONENT(QualityChoice) {
-    c.field("buttons", &QualityChoice::buttons);
-    c.field("chosenColor", &QualityChoice::chosenColor);
-    c.field("otherColor", &QualityChoice::otherColor);
-    c.op("Choose", &QualityChoice::Choose);
+    TG_FIELD(c, buttons);
+    TG_FIELD(c, chosenColor);
+    TG_FIELD(c, otherColor);
+    TG_OP(c, Choose);
 }
 
 } // namespace tg

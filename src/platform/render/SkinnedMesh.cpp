@@ -2,7 +2,7 @@
 
 namespace tg {
 TG_COMPONENT(SkinnedMesh) {
-    c.field("material", &SkinnedMesh::material);
-    c.field("rootBone", &SkinnedMesh::rootBone);
+    TG_FIELD(c, material);
+    TG_FIELD(c, rootBone);
 }
 } // namespace tg

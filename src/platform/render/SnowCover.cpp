@@ -45,9 +45,9 @@ float SnowPatch::coverAt(float x, float z) const {
 }
 
 TG_COMPONENT(SnowCover) {
-    c.field("size", &SnowCover::size);
-    c.field("edge", &SnowCover::edge);
-    c.field("amount", &SnowCover::amount);
+    TG_FIELD(c, size);
+    TG_FIELD(c, edge);
+    TG_FIELD(c, amount);
 }
 
 } // namespace tg

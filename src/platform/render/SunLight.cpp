@@ -11,11 +11,11 @@ Vec3 SunLight::towardSun() const {
 }
 
 TG_COMPONENT(SunLight) {
-    c.field("color", &SunLight::color);
-    c.field("intensity", &SunLight::intensity);
-    c.field("skyAmbient", &SunLight::skyAmbient);
-    c.field("groundAmbient", &SunLight::groundAmbient);
-    c.field("radius", &SunLight::radius);
+    TG_FIELD(c, color);
+    TG_FIELD(c, intensity);
+    TG_FIELD(c, skyAmbient);
+    TG_FIELD(c, groundAmbient);
+    TG_FIELD(c, radius);
 }
 
 } // namespace tg

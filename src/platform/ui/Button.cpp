@@ -29,8 +29,8 @@ bool bindsTo(const Button* button, std::string_view component, std::string_view 
 }
 
 TG_COMPONENT(Button) {
-    c.field("interactable", &Button::interactable);
-    c.field("onClick", &Button::onClick);
+    TG_FIELD(c, interactable);
+    TG_FIELD(c, onClick);
     c.op("Press", &Button::pressVoid);
 }
 

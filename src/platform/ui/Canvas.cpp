@@ -2,7 +2,7 @@
 
 namespace tg {
 TG_COMPONENT(Canvas) {
-    c.field("referenceResolution", &Canvas::referenceResolution);
-    c.field("sortOrder", &Canvas::sortOrder);
+    TG_FIELD(c, referenceResolution);
+    TG_FIELD(c, sortOrder);
 }
 } // namespace tg

@@ -2,7 +2,7 @@
 
 namespace tg {
 TG_COMPONENT(CanvasGroup) {
-    c.field("alpha", &CanvasGroup::alpha);
-    c.field("interactable", &CanvasGroup::interactable);
+    TG_FIELD(c, alpha);
+    TG_FIELD(c, interactable);
 }
 } // namespace tg

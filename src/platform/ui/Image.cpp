@@ -7,11 +7,11 @@ namespace tg {
 void Image::setFillAmount(float f) { fillAmount_ = clamp01(f); }
 
 TG_COMPONENT(Image) {
-    c.field("sprite", &Image::sprite);
-    c.field("color", &Image::color);
+    TG_FIELD(c, sprite);
+    TG_FIELD(c, color);
     c.field("fillAmount", &Image::fillAmount_);
-    c.field("fillVertical", &Image::fillVertical);
-    c.field("raycastTarget", &Image::raycastTarget);
+    TG_FIELD(c, fillVertical);
+    TG_FIELD(c, raycastTarget);
 }
 
 } // namespace tg

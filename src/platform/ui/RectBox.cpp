@@ -36,11 +36,11 @@ ScreenRect RectBox::screenRect() const {
 }
 
 TG_COMPONENT(RectBox) {
-    c.field("anchorMin", &RectBox::anchorMin);
-    c.field("anchorMax", &RectBox::anchorMax);
-    c.field("pivot", &RectBox::pivot);
-    c.field("offset", &RectBox::offset);
-    c.field("size", &RectBox::size);
+    TG_FIELD(c, anchorMin);
+    TG_FIELD(c, anchorMax);
+    TG_FIELD(c, pivot);
+    TG_FIELD(c, offset);
+    TG_FIELD(c, size);
 }
 
 } // namespace tg

@@ -27,12 +27,12 @@ float Slider::normalized() const {
 }
 
 TG_COMPONENT(Slider) {
-    c.field("minValue", &Slider::minValue);
-    c.field("maxValue", &Slider::maxValue);
-    c.field("wholeNumbers", &Slider::wholeNumbers);
-    c.field("interactable", &Slider::interactable);
+    TG_FIELD(c, minValue);
+    TG_FIELD(c, maxValue);
+    TG_FIELD(c, wholeNumbers);
+    TG_FIELD(c, interactable);
     c.field("value", &Slider::value_);
-    c.field("onValueChanged", &Slider::onValueChanged);
+    TG_FIELD(c, onValueChanged);
 }
 
 } // namespace tg

@@ -2,9 +2,9 @@
 
 namespace tg {
 TG_COMPONENT(Text) {
-    c.field("text", &Text::text);
-    c.field("color", &Text::color);
-    c.field("fontSize", &Text::fontSize);
-    c.field("alignment", &Text::alignment);
+    TG_FIELD(c, text);
+    TG_FIELD(c, color);
+    TG_FIELD(c, fontSize);
+    TG_FIELD(c, alignment);
 }
 } // namespace tg
