@@ -1,1 +1,0 @@
-// Keeps the game object library non-empty before its first component lands.
