@@ -48,7 +48,9 @@ Input everyKindOfInput() {
     in.move = Vec2(1.f, -0.5f);
     in.fire = true;
     in.zoomStep = -1;
-    in.touches = {{0, Vec2(640.25f, 1e-7f), Touch::Phase::Began}, {3, Vec2(1, 2), Touch::Phase::Ended}};
+    // The last touch sits below the smallest normal float: it must read back, not look damaged.
+    in.touches = {{0, Vec2(640.25f, 1e-7f), Touch::Phase::Began}, {3, Vec2(1, 2), Touch::Phase::Ended},
+                  {4, Vec2(1e-40f, -3e-39f), Touch::Phase::Moved}};
     in.press("/Canvas/Weapons[1]/Select");
     in.slide("/HUD/Zoom Slider", 2.5f);
     in.aim("/Level/Mission1/Deer \"One\"/Zones/HeartZone");

@@ -1,6 +1,7 @@
 #include "app/core/Record.h"
 
 #include "app/core/FrameStep.h"
+#include "app/core/NumberWords.h"
 #include "app/core/ScriptRunner.h"
 #include "platform/Engine.h"
 #include "platform/FileRead.h"
@@ -51,22 +52,6 @@ const char* phaseName(Touch::Phase p) {
     case Touch::Phase::Ended: return "e";
     }
     return "b";
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(s.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(out);
-}
-
-bool parseLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
 }
 
 bool parseHash(const std::string& s, std::uint64_t& out) {

@@ -1,6 +1,7 @@
 #include "app/core/ScriptRunner.h"
 
 #include "app/core/FrameStep.h"
+#include "app/core/NumberWords.h"
 
 #include "platform/FileRead.h"
 #include "platform/Log.h"
@@ -57,21 +58,6 @@ std::string unquoteScriptWord(const std::string& s) {
 }
 
 namespace {
-
-bool parseLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
-}
-
-bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
-}
 
 /// Lines about a script quote at most this much of what it wrote, and are at most
 /// kLongestSaid long: a script line may be any length, what is said of it is not.
