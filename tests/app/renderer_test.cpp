@@ -1,6 +1,7 @@
 // The renderer on a real GL context, drawing scenes built in code and read back. Without a
 // display (and without SDL's stand-in drivers) these are skipped.
 
+#include "AllocationCount.h"
 #include "AppScene.h"
 
 #include "app/render/Renderer.h"
@@ -222,6 +223,30 @@ TEST_F(WindowRendererTest, AStoredQualityOutOfRangeDrawsAtMediumWithOneLine) {
     EXPECT_EQ(renderer->quality().shadowMapSize, 0);
     engine.settings().setInt(QualityChoice::kKey, 1);
     draw();
+}
+
+TEST_F(WindowRendererTest, TwoHundredAnimalsOnTheMoveAreDrawnWithoutAllocating) {
+    if (!allocationsCounted()) GTEST_SKIP() << "the sanitizers count allocations their own way";
+    ASSERT_TRUE(engine.loadSceneNow("bench_stress"));
+    SceneObject* player = engine.findByName("Eyes");
+    ASSERT_NE(player, nullptr);
+    player->get<Camera>()->setEnabled(true);  // the benchmark's crowd, seen through the player's eyes
+    const auto drawFrame = [&] {
+        frames(1);
+        const unsigned long long before = allocationsMade();
+        renderer->draw(engine, kWidth, kHeight, AdScreen{});
+        return allocationsMade() - before;
+    };
+    // Long enough for every list the picture keeps to have grown to the most it holds.
+    for (int i = 0; i < 90; ++i) drawFrame();
+    unsigned long long made = 0;
+    int drawn = 0;
+    for (int i = 0; i < 90; ++i) {
+        made += drawFrame();
+        drawn = std::max(drawn, renderer->stats().modelsDrawn);
+    }
+    EXPECT_EQ(made, 0u) << "allocations in 90 frames drawn";
+    EXPECT_GT(drawn, 40) << "animals in view, their bodies bent by their clips";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // The sanitizer builds keep their own allocator (it checks every new against its delete), so
 // there the count is not taken and the test is skipped.
 
+#include "AllocationCount.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
@@ -44,6 +45,9 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace tg::test {
+
+bool allocationsCounted() { return TG_COUNT_ALLOCATIONS != 0; }
+unsigned long long allocationsMade() { return allocations.load(); }
 
 /// Beats by a repeating timed call and counts the waits of its routine.
 class FrameAllocHeartbeat : public Component {

@@ -121,8 +121,11 @@ bool ModelPass::init(int shadowTaps) {
         s->use();
         if (shadowTaps > 0) s->set("uShadowMap", ShadowMap::kUnit);
     }
-    return depth_.build("model depth", kDepthVertex, kDepthFragment) &&
-           depthSkinned_.build("animal body depth", skinned + kDepthVertex, kDepthFragment);
+    if (!depth_.build("model depth", kDepthVertex, kDepthFragment) ||
+        !depthSkinned_.build("animal body depth", skinned + kDepthVertex, kDepthFragment))
+        return false;
+    skinned_.prepare();
+    return true;
 }
 
 bool ModelPass::draws(const ModelDraw& d) { return d.recipe.kind != "tree" && d.recipe.kind != "snow"; }

@@ -18,13 +18,22 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace tg {
 
 namespace {
+
+/// Whether `name` holds `word`, whatever the case of its letters (`word` in lower case).
+bool holdsWord(std::string_view name, std::string_view word) {
+    const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    return std::search(name.begin(), name.end(), word.begin(), word.end(), same) != name.end();
+}
 
 /// Seconds since the death clip of the animal `o` belongs to began (its clip's own time, which
 /// stops when the clip ends); below 0 while it lives.
@@ -34,10 +43,8 @@ float deadForOf(const SceneObject& o) {
     const auto& states = clips->states();
     float dead = -1.f;
     for (std::size_t i = 0; i < states.size() && i < clips->clips.size(); ++i) {
-        std::string name = clips->clips[i].name;
-        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        const bool death = name.find("death") != std::string::npos || name.find("dead") != std::string::npos ||
-                           name.find("die") != std::string::npos;
+        const std::string& name = clips->clips[i].name;
+        const bool death = holdsWord(name, "death") || holdsWord(name, "dead") || holdsWord(name, "die");
         // A death clip that has begun: playing, or run to its end and holding its last frame.
         if (death && (states[i].playing || states[i].time > 0.f)) dead = std::max(dead, states[i].time);
     }
@@ -71,6 +78,35 @@ void poseFromBones(const AnimalModel& model, const SceneObject* root, const Mat4
     }
 }
 
+/// `w` made new for a frame, its lists emptied but keeping their room and the models their
+/// names, so a frame that shows what the last one showed reads the scene without allocating.
+void startFrame(WorldView& w) {
+    WorldView fresh;
+    std::swap(fresh.terrains, w.terrains);
+    std::swap(fresh.models, w.models);
+    std::swap(fresh.poses, w.poses);
+    std::swap(fresh.effects, w.effects);
+    std::swap(fresh.tracers, w.tracers);
+    std::swap(fresh.marks, w.marks);
+    w = std::move(fresh);
+    w.terrains.clear();
+    w.poses.clear();
+    w.effects.clear();
+    w.tracers.clear();
+    w.marks.clear();
+}
+
+/// The `i`-th model of this frame, set back to a fresh draw; its names keep the room they had.
+ModelDraw& modelSlot(std::vector<ModelDraw>& models, std::size_t i) {
+    if (i == models.size()) models.emplace_back();
+    ModelDraw& d = models[i];
+    std::string kind = std::move(d.recipe.kind), key = std::move(d.key);
+    d = ModelDraw{};
+    d.recipe.kind = std::move(kind);
+    d.key = std::move(key);
+    return d;
+}
+
 } // namespace
 
 Surface surfaceAt(const std::string& kind, const Vec3& at, const std::vector<ModelDraw>& models) {
@@ -102,7 +138,7 @@ float emissionOf(const std::string& kind) {
     return 0.f;
 }
 
-std::string meshKey(const ModelRecipe& r) {
+void meshKeyInto(const ModelRecipe& r, std::string& key) {
     char buf[192];
     if (sizeShapesMesh(r.kind))
         std::snprintf(buf, sizeof buf, "|%d|%.4g,%.4g,%.4g,%.4g|%.4g,%.4g,%.4g", r.variant, r.color.r, r.color.g,
@@ -110,7 +146,14 @@ std::string meshKey(const ModelRecipe& r) {
     else
         std::snprintf(buf, sizeof buf, "|%d|%.4g,%.4g,%.4g,%.4g", r.variant, r.color.r, r.color.g, r.color.b,
                       r.color.a);
-    return r.kind + buf;
+    key.assign(r.kind);
+    key.append(buf);
+}
+
+std::string meshKey(const ModelRecipe& r) {
+    std::string key;
+    meshKeyInto(r, key);
+    return key;
 }
 
 float magnificationOf(float eyeFieldOfView, float scopeFieldOfView) {
@@ -138,7 +181,8 @@ Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
 }
 
 void collectWorld(const Engine& engine, float aspect, WorldView& w) {
-    w = WorldView{};
+    startFrame(w);
+    std::size_t drawn = 0;  // models of this frame so far, at the front of w.models
     w.aspect = aspect;
     w.time = engine.time().time;
     w.unscaledTime = engine.time().unscaledTime;
@@ -201,9 +245,12 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             w.tracers.push_back({o.position(), v});
             continue;
         }
-        ModelDraw d;
+        ModelDraw& d = modelSlot(w.models, drawn);
         d.source = &o;
-        d.recipe = {model->kind, model->variant, model->size, model->color};
+        d.recipe.kind.assign(model->kind);
+        d.recipe.variant = model->variant;
+        d.recipe.size = model->size;
+        d.recipe.color = model->color;
         if (model->kind == "snow") w.snowing = true;
         d.inHand = camObject && o.isDescendantOf(camObject);
         if (d.inHand && w.zoomed) continue;  // the rifle is not seen past the eyepiece
@@ -212,7 +259,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
         if (AnimalModel::kindFromName(model->kind, kind)) {
             d.animal = true;
             d.animalKind = kind;
-            d.key = model->kind;
+            d.key.assign(model->kind);
             d.world = pose * glm::scale(Mat4(1.f), model->size);
             d.pose = int(w.poses.size());
             w.poses.resize(w.poses.size() + AnimalModel::kMaxParts, Mat4(1.f));
@@ -226,7 +273,7 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             d.heat = d.warmth * ThermalLook::bodyHeat(d.deadFor >= 0.f, d.deadFor);
             if (infraredSkin) d.tint = Vec4(1.15f, 1.05f, 1.f, 1.f);
         } else {
-            d.key = meshKey(d.recipe);
+            meshKeyInto(d.recipe, d.key);
             d.world = sizeShapesMesh(model->kind) ? pose : pose * glm::scale(Mat4(1.f), model->size);
             d.emission = emissionOf(model->kind);
             d.heat = ThermalLook::materialHeat(model->kind);
@@ -236,8 +283,9 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
                 d.seenThrough = true;
             }
         }
-        w.models.push_back(std::move(d));
+        ++drawn;
     }
+    w.models.resize(drawn);
     for (EffectDraw& e : w.effects)
         if (e.surface == Surface::Earth) e.surface = surfaceAt("dust", e.position, w.models);
 }

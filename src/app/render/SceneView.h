@@ -33,6 +33,8 @@ struct ModelRecipe {
 
 /// The cache key of a recipe's mesh: kind, variant, colour, and the size where the size shapes it.
 std::string meshKey(const ModelRecipe& r);
+/// meshKey() written into `key`, in the room it already has.
+void meshKeyInto(const ModelRecipe& r, std::string& key);
 /// Whether `kind`'s mesh is built at the model's size (else it is stretched to it).
 bool sizeShapesMesh(const std::string& kind);
 /// Light of its own, 0..1: muzzle flashes, sparks, tracers and snow do not fall into shadow.

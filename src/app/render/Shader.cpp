@@ -37,7 +37,7 @@ bool Shader::build(const std::string& name, const std::string& vertexBody, const
 }
 
 GLint Shader::location(const char* name) const {
-    auto it = locations_.find(name);
+    auto it = locations_.find(std::string_view(name));
     if (it == locations_.end()) it = locations_.emplace(name, glGetUniformLocation(program_, name)).first;
     return it->second;
 }

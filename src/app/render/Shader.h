@@ -4,7 +4,9 @@
 #include "app/render/Gl.h"
 #include "platform/Math.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tg {
@@ -41,7 +43,12 @@ public:
 private:
     void release();
     GLuint program_ = 0;
-    mutable std::unordered_map<std::string, GLint> locations_;
+    // Looked up by the caller's own characters: a frame sets its uniforms without making strings.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 } // namespace tg

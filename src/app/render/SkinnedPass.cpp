@@ -46,6 +46,11 @@ const SkinnedPass::Uploaded& SkinnedPass::body(AnimalKind kind, AnimalBody::Deta
     return u;
 }
 
+void SkinnedPass::prepare() {
+    for (std::size_t kind = 0; kind < bodies_.size(); ++kind)
+        for (int detail = 0; detail < AnimalBody::kDetails; ++detail) body(AnimalKind(kind), AnimalBody::Detail(detail));
+}
+
 int SkinnedPass::draw(const Shader& program, AnimalKind kind, AnimalBody::Detail detail, std::span<const Mat4> skin) {
     const Uploaded& u = body(kind, detail);
     if (u.count == 0 || skin.empty()) return 0;

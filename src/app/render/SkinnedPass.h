@@ -24,6 +24,9 @@ public:
     SkinnedPass(const SkinnedPass&) = delete;
     SkinnedPass& operator=(const SkinnedPass&) = delete;
 
+    /// Builds and uploads every kind's body at every detail, so no frame pays for one when
+    /// an animal first comes near or a new kind first comes into view.
+    void prepare();
     /// Draws the body of `kind` at `detail` with `program` (in use, built with kVertexGlsl,
     /// its model transform already set), bent by `skin`. Returns the triangles drawn.
     int draw(const Shader& program, AnimalKind kind, AnimalBody::Detail detail, std::span<const Mat4> skin);
