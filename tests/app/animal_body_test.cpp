@@ -25,7 +25,7 @@ std::vector<Mat4> restOf(AnimalKind k) {
     return rest;
 }
 
-TEST(AnimalBody, EveryKindIsOneBoundWarmBodyAtThreeDetails) {
+TEST(AnimalBody, EveryKindIsOneBoundWarmBodyAtEveryDetail) {
     for (AnimalKind k : kKinds) {
         SCOPED_TRACE(nameOf(k));
         const std::size_t bones = AnimalModel::of(k).parts().size();
@@ -127,18 +127,31 @@ double overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
 }
 
 TEST(AnimalBody, EachKindHasItsOwnOutline) {
-    std::vector<std::vector<bool>> views;
+    std::vector<std::vector<bool>> views, farViews;
     for (AnimalKind k : kKinds) {
         const auto rest = restOf(k);
         std::vector<Mat4> skin(rest.size());
         AnimalBody::skinning(AnimalModel::of(k), rest, skin);
         views.push_back(sideView(AnimalBody::of(k, AnimalBody::Middle).posed(skin)));
+        farViews.push_back(sideView(AnimalBody::of(k, AnimalBody::Distant).posed(skin)));
+        // The most distant body keeps the outline of the nearest, give or take a few centimetres
+        // at its edges: no antler, ear, mane or tail lost.
+        SCOPED_TRACE(nameOf(k));
+        const SkinMesh& near = AnimalBody::of(k, AnimalBody::Near);
+        const SkinMesh& far = AnimalBody::of(k, AnimalBody::Distant);
+        EXPECT_GT(overlap(sideView(near.posed(skin)), farViews.back()), 0.75);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(far.bounds().min[axis], near.bounds().min[axis], 0.06f) << "axis " << axis;
+            EXPECT_NEAR(far.bounds().max[axis], near.bounds().max[axis], 0.06f) << "axis " << axis;
+        }
     }
-    // Side on, no two kinds cover much the same cells: a hunter tells them apart by outline.
+    // Side on, no two kinds cover much the same cells: a hunter tells them apart by outline,
+    // near and far.
     for (std::size_t a = 0; a < views.size(); ++a)
         for (std::size_t b = a + 1; b < views.size(); ++b) {
             SCOPED_TRACE(std::string(nameOf(kKinds[a])) + " against " + nameOf(kKinds[b]));
             EXPECT_LT(overlap(views[a], views[b]), 0.7);
+            EXPECT_LT(overlap(farViews[a], farViews[b]), 0.7);
         }
     // And the proportions a hunter knows: the deer stands tallest at the head, the bear is the
     // bulkiest, the wolf the smallest of the four-legged.

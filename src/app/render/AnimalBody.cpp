@@ -137,6 +137,7 @@ Sides sidesFor(AnimalBody::Detail d) {
     switch (d) {
     case AnimalBody::Middle: return {12, 10, 10, 7, 6, 6};
     case AnimalBody::Far: return {8, 6, 6, 5, 4, 4};
+    case AnimalBody::Distant: return {6, 4, 4, 4, 3, 3};
     default: return {20, 14, 14, 10, 8, 8};
     }
 }
@@ -211,6 +212,18 @@ Mesh ball(const Vec3& centre, const Vec3& size, const Vec4& color, int sides) {
     return out;
 }
 
+/// The shooter's rifle as a body not close shows it: stock, barrel and scope, a few faces each (in
+/// rifle space: the grip at the origin, the muzzle toward +Z).
+Mesh roughRifle(const Vec4& wood, int sides) {
+    const Vec4 steel{0.14f, 0.14f, 0.15f, 1};
+    Mesh m;
+    m.append(Mesh::box({0.045f, 0.12f, 0.38f}, wood), at({0, -0.02f, -0.14f}));
+    m.append(Mesh::box({0.05f, 0.06f, 0.3f}, steel), at({0, 0.01f, 0.12f}));
+    m.append(Mesh::rod({0, 0.02f, 0.27f}, {0, 0.02f, 0.78f}, 0.011f, 0.009f, steel, sides));
+    m.append(Mesh::rod({0, 0.09f, -0.06f}, {0, 0.09f, 0.28f}, 0.021f, 0.024f, steel, sides));
+    return m;
+}
+
 // ---------------------------------------------------------------- bodies
 
 struct Bones {
@@ -233,6 +246,26 @@ public:
     }
 
     Vec3 joint(int part) const { return Vec3(rest_[std::size_t(part)][3]); }
+    /// Whether this body is seen too small for a glint in the eye, an antler's tines or a ragged mane.
+    bool coarse() const { return detail_ == AnimalBody::Far || detail_ == AnimalBody::Distant; }
+
+    /// A loft of the body; the most distant body keeps only every other section (and the
+    /// last), a shape a few pixels tall needs no more.
+    void loft(std::span<const LoftSection> sections, int sides, const Loft::Paint& paint, float bulge,
+              std::string_view part, const std::function<SkinMesh::Binding(int)>& ringBinding) {
+        if (detail_ != AnimalBody::Distant || sections.size() < 4) {
+            addLoft(out_, sections, sides, paint, bulge, part, ringBinding);
+            return;
+        }
+        std::vector<LoftSection> kept;
+        std::vector<int> from;
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            if (i % 2 == 0 || i + 1 == sections.size()) {
+                kept.push_back(sections[i]);
+                from.push_back(int(i));
+            }
+        addLoft(out_, kept, sides, paint, bulge, part, [&](int k) { return ringBinding(from[std::size_t(k)]); });
+    }
 
     SkinMesh quadruped(const Kind& k) {
         torso(k);
@@ -258,7 +291,7 @@ private:
             if (c.rumpPatch) col = mixColor(col, c.tail, smoothRamp(0.14f, 0.02f, along) * smoothRamp(-0.6f, 0.2f, std::sin(angle)));
             return col;
         };
-        addLoft(out_, s, sides_.torso, paint, 0.6f, "body", [&](int) { return bone(b_.body); });
+        loft(s, sides_.torso, paint, 0.6f, "body", [&](int) { return bone(b_.body); });
     }
 
     void neckAndHead(const Kind& k) {
@@ -279,7 +312,7 @@ private:
             // The section's up is the back of the neck: its other side is the throat.
             return byRegion(c, angle, p);
         };
-        addLoft(out_, neck, sides_.neck, neckPaint, 0.3f, "neck", [&](int i) {
+        loft(neck, sides_.neck, neckPaint, 0.3f, "neck", [&](int i) {
             if (i == 0) return bone(b_.body);
             if (i == 1) return blend(b_.body, b_.neck, 0.5f);
             if (i == rings) return blend(b_.neck, b_.head, 0.5f);
@@ -300,7 +333,7 @@ private:
             col = mixColor(col, Vec4(0.06f, 0.05f, 0.05f, 1), smoothRamp(0.9f, 0.99f, along));  // the nose
             return col;
         };
-        addLoft(out_, head, sides_.head, headPaint, 0.35f, "head", [&](int i) {
+        loft(head, sides_.head, headPaint, 0.35f, "head", [&](int i) {
             return i == 0 ? blend(b_.neck, b_.head, 0.7f) : bone(b_.head);
         });
         // The lower jaw hangs from its own bone.
@@ -316,7 +349,7 @@ private:
                 col = mixColor(col, c.muzzle, smoothRamp(0.3f, 0.9f, along) * 0.7f);
                 return mottled(col, p);
             };
-            addLoft(out_, jaw, sides_.small, jawPaint, 0.3f, "jaw", [&](int) { return bone(b_.jaw); });
+            loft(jaw, sides_.small, jawPaint, 0.3f, "jaw", [&](int) { return bone(b_.jaw); });
         }
         eyesAndEars(k, h);
         if (k.antlers) antlers(k, h);
@@ -342,11 +375,14 @@ private:
             // Eyes a little forward of the skull's widest, set into its side, with a glint.
             const float a = side > 0 ? 0.45f : kPi - 0.45f;
             const Vec3 eye = onHead(k, h, 0.34f, a) - Vec3(side * 0.015f * hs, 0, 0);
-            Mesh e = ball(eye, Vec3(0.17f * hs), {0.03f, 0.02f, 0.02f, 1}, sides);
-            if (detail_ != AnimalBody::Far)
-                e.append(ball(eye + Vec3(side * 0.06f * hs, 0.04f * hs, 0.05f * hs), Vec3(0.05f * hs), {0.9f, 0.9f, 0.88f, 1}, 4));
-            warm(e, "head");
-            out_.append(e, bone(b_.head));
+            // A body a few pixels tall shows no eye at all.
+            if (detail_ != AnimalBody::Distant) {
+                Mesh e = ball(eye, Vec3(0.17f * hs), {0.03f, 0.02f, 0.02f, 1}, sides);
+                if (!coarse())
+                    e.append(ball(eye + Vec3(side * 0.06f * hs, 0.04f * hs, 0.05f * hs), Vec3(0.05f * hs), {0.9f, 0.9f, 0.88f, 1}, 4));
+                warm(e, "head");
+                out_.append(e, bone(b_.head));
+            }
             // Ears near the back of the skull, up and out.
             const Vec3 root = onHead(k, h, 0.02f, side > 0 ? 1.05f : kPi - 1.05f);
             const Vec3 dir = glm::normalize(Vec3(side * (k.earWidth > 0.35f ? 0.55f : 0.35f), 0.9f, -0.15f));
@@ -356,7 +392,7 @@ private:
                                        {root + dir * (0.35f * len), wide * 0.55f, wide * 0.14f, 2.f, facing},
                                        {root + dir * (0.8f * len), wide * 0.28f, wide * 0.1f, 2.f, facing},
                                        {root + dir * len, wide * 0.04f, wide * 0.05f, 2.f, facing}};
-            addLoft(out_, ear, sides_.small, [&](float, float, const Vec3& p) { return mottled(k.colors.coat, p); }, 0.2f,
+            loft(ear, sides_.small, [&](float, float, const Vec3& p) { return mottled(k.colors.coat, p); }, 0.2f,
                     "ear", [&](int) { return bone(b_.head); });
         }
     }
@@ -371,7 +407,7 @@ private:
             m.append(Mesh::rod(base, bend, 0.018f, 0.013f, c, sides));
             m.append(Mesh::rod(bend, top, 0.013f, 0.005f, c, sides));
             m.append(Mesh::rod(bend, out, 0.012f, 0.005f, c, sides));
-            if (detail_ == AnimalBody::Far) continue;
+            if (coarse()) continue;
             const Vec3 brow = glm::mix(base, bend, 0.35f);
             m.append(Mesh::rod(brow, brow + Vec3(side * 0.02f, 0.08f, 0.1f), 0.011f, 0.004f, c, sides));
             const Vec3 mid = glm::mix(bend, top, 0.5f);
@@ -394,7 +430,7 @@ private:
         std::vector<int> sectionOf;
         Mesh m = Loft::build(s, sides_.neck + 4, [&](float, float, const Vec3& p) { return mottled(k.colors.extra, p, 0.22f); },
                              0.4f, &sectionOf);
-        if (detail_ != AnimalBody::Far)
+        if (!coarse())
             for (Vertex& v : m.vertices) v.position += v.normal * ((noise(v.position * 26.f) - 0.5f) * 0.09f);
         warm(m, "neck");
         out_.append(m, [&](std::size_t i) {
@@ -424,7 +460,7 @@ private:
             if (!k.paws) col = mixColor(col, Vec4(0.08f, 0.06f, 0.05f, 1), smoothRamp(0.93f, 0.96f, along));  // hooves
             return col;
         };
-        addLoft(out_, s, sides_.leg, paint, kSole, front ? "leg.front" : "leg.back",
+        loft(s, sides_.leg, paint, kSole, front ? "leg.front" : "leg.back",
                 [&](int i) { return i == 0 ? blend(b, b_.body, 0.4f) : bone(b); });
     }
 
@@ -451,7 +487,7 @@ private:
             else col = mixColor(col, c.tail, k.bushy ? smoothRamp(0.7f, 0.95f, along) : smoothRamp(0.f, -0.9f, std::sin(angle)));
             return col;
         };
-        addLoft(out_, s, sides_.tail, paint, 0.5f, "tail", [&](int i) { return i == 0 ? blend(b_.body, b_.tail, 0.5f) : bone(b_.tail); });
+        loft(s, sides_.tail, paint, 0.5f, "tail", [&](int i) { return i == 0 ? blend(b_.body, b_.tail, 0.5f) : bone(b_.tail); });
     }
 
     const AnimalModel& model_;
@@ -476,7 +512,7 @@ SkinMesh Builder::person() {
     const LoftSection body[] = {ring(t + Vec3(0, -0.04f, 0), 0.17f, 0.11f), ring(t + Vec3(0, 0.12f, 0), 0.165f, 0.105f),
                                 ring(t + Vec3(0, 0.3f, 0.005f), 0.175f, 0.11f), ring(t + Vec3(0, 0.47f, 0.01f), 0.205f, 0.125f),
                                 ring(t + Vec3(0, 0.58f, 0.f), 0.21f, 0.11f), ring(t + Vec3(0, 0.65f, 0.f), 0.07f, 0.065f)};
-    addLoft(out_, body, sides_.torso, [&](float, float, const Vec3& p) {
+    loft(body, sides_.torso, [&](float, float, const Vec3& p) {
         const float y = p.y - t.y;
         return mottled(std::abs(y - 0.02f) < 0.03f ? belt : jacket, p, 0.06f);
     }, 0.2f, "body", [&](int) { return bone(torso); });
@@ -497,7 +533,7 @@ SkinMesh Builder::person() {
             const Vec3 s = joint(arms[i]);
             const LoftSection arm[] = {ring(s + Vec3(0, 0.03f, 0), 0.06f, 0.065f), ring(s + Vec3(0, -0.25f, 0), 0.05f, 0.052f),
                                        ring(s + Vec3(0, -0.32f, 0.01f), 0.046f, 0.048f), ring(s + Vec3(0, -0.52f, 0.01f), 0.038f, 0.04f)};
-            addLoft(out_, arm, sides_.leg, [&](float, float, const Vec3& p) { return mottled(jacket, p, 0.06f); }, 0.3f, "arm",
+            loft(arm, sides_.leg, [&](float, float, const Vec3& p) { return mottled(jacket, p, 0.06f); }, 0.3f, "arm",
                     [&](int k) { return k == 0 ? blend(arms[i], torso, 0.35f) : bone(arms[i]); });
             Mesh hand = ball(s + Vec3(0, -0.58f, 0.01f), {0.08f, 0.1f, 0.09f}, skin, sides_.small);
             warm(hand, "arm");
@@ -508,7 +544,7 @@ SkinMesh Builder::person() {
             const LoftSection leg[] = {ring(hp + Vec3(0, 0.02f, 0), 0.085f, 0.09f), ring(hp + Vec3(0, -0.2f, 0.005f), 0.078f, 0.085f),
                                        ring(hp + Vec3(0, -0.45f, 0.01f), 0.062f, 0.066f), ring(hp + Vec3(0, -0.78f, 0.f), 0.052f, 0.056f),
                                        ring(hp + Vec3(0, -0.86f, 0.02f), 0.058f, 0.075f), ring(hp + Vec3(0, -0.94f, 0.05f), 0.06f, 0.12f)};
-            addLoft(out_, leg, sides_.leg, [&](float along, float, const Vec3& p) {
+            loft(leg, sides_.leg, [&](float along, float, const Vec3& p) {
                 return mottled(along > 0.82f ? boots : trousers, p, 0.06f);
             }, 0.2f, "leg", [&](int k) { return k == 0 ? blend(legs[i], torso, 0.4f) : bone(legs[i]); });
         }
@@ -516,7 +552,10 @@ SkinMesh Builder::person() {
     // The shooter's rifle, the hunter's own kind.
     if (rifle >= 0) {
         Mesh r;
-        r.append(RifleModel::merged(1, {0.4f, 0.25f, 0.12f, 1}), at(joint(rifle)) * glm::scale(Mat4(1.f), Vec3(0.95f)));
+        const Vec4 wood{0.4f, 0.25f, 0.12f, 1};
+        const Mat4 held = at(joint(rifle)) * glm::scale(Mat4(1.f), Vec3(0.95f));
+        if (detail_ != AnimalBody::Near) r.append(roughRifle(wood, sides_.small), held);
+        else r.append(RifleModel::merged(1, wood), held);
         warm(r, "rifle");
         out_.append(r, bone(rifle));
     }
@@ -555,9 +594,11 @@ const SkinMesh& AnimalBody::of(AnimalKind kind, Detail detail) {
 }
 
 AnimalBody::Detail AnimalBody::detailFor(float pixelsTall) {
+    // The software rasteriser pays for every triangle however small: a far body has few.
     if (pixelsTall > 140.f) return Near;
-    if (pixelsTall > 45.f) return Middle;
-    return Far;
+    if (pixelsTall > 70.f) return Middle;
+    if (pixelsTall > 30.f) return Far;
+    return Distant;
 }
 
 } // namespace tg

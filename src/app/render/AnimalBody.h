@@ -6,7 +6,8 @@
 // bends at the joints instead of parting. Coats are painted by region: back, belly, rump, legs,
 // muzzle, mane, tail; each vertex's alpha is how warm its part of the body is.
 //
-// Three levels of detail: the same shape with fewer sides and rings farther away. The pose
+// Four levels of detail: the same shape with fewer sides and rings farther away; the most
+// distant, for bodies a few pixels tall, keeps the outline and drops the eyes. The pose
 // is the scene's: skinning() turns the parts' posed transforms into the matrices the GPU
 // bends the body with.
 
@@ -20,7 +21,7 @@ namespace tg {
 
 class AnimalBody {
 public:
-    enum Detail { Near, Middle, Far, kDetails };
+    enum Detail { Near, Middle, Far, Distant, kDetails };
 
     /// The body of `kind` at `detail`, built on first use and kept.
     static const SkinMesh& of(AnimalKind kind, Detail detail);

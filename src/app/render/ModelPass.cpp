@@ -286,7 +286,7 @@ void ModelPass::drawDepth(const FrameContext& f, const Mat4& light, float reach)
             depthSkinned_.use();
             depthSkinned_.set("uLight", light);
             depthSkinned_.set("uModel", d.world);
-            f.stats.triangles += skinned_.draw(depthSkinned_, d.animalKind, AnimalBody::Far, skinOf(v, d));
+            f.stats.triangles += skinned_.draw(depthSkinned_, d.animalKind, AnimalBody::Distant, skinOf(v, d));
             depth_.use();
             continue;
         }
