@@ -1,7 +1,7 @@
 // The renderer on a real GL context, drawing scenes built in code and read back. Without a
 // display (and without SDL's stand-in drivers) these are skipped.
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 #include "AppScene.h"
 
 #include "app/render/Renderer.h"

@@ -5,7 +5,7 @@
 // The sanitizer builds keep their own allocator (it checks every new against its delete), so
 // there the count is not taken and the test is skipped.
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Calls of operator new this test program has made, counted by its own operator new (see
-// platform/frame_alloc_test.cpp), so a test can tell whether a frame allocates. The sanitizer
+// tests/platform/frame_alloc_test.cpp), so a test can tell whether a frame allocates. The sanitizer
 // builds keep their own allocator (it checks every new against its delete): there nothing is
 // counted.
 
