@@ -13,7 +13,7 @@
 #include "props/snowFollow.h"
 
 #include <cmath>
-
+#include <initializer_list>
 #include <vector>
 
 namespace tg::test {
@@ -176,9 +176,10 @@ TEST_F(SoundOutputTest, EveryShotIsHeardCentredThenItsBoltAndTheAmbienceDipsUnde
     EXPECT_FLOAT_EQ(sound.withMixer([](Mixer& m) { return m.duckGain(Bus::Ambience); }), 1.f);
 }
 
-/// The loudest 50 ms (RMS of both sides) the sound output makes of one sound: a source's clip
-/// played a metre from the camera, or with `clip` "rifle" one shot of the hunter's own rifle.
-float loudestOf(const std::string& clip) {
+/// The loudest 50 ms (RMS of both sides) the sound output makes of sounds started in one frame:
+/// each a source's clip played a metre from the camera, or "rifle", one shot of the hunter's
+/// own rifle.
+float loudestOf(std::initializer_list<std::string> clips) {
     Engine engine{EngineConfig{TG_TEST_SCENES_DIR, {}, 1}};
     engine.newEmptyScene("levels");
     SoundOutput sound{false};
@@ -186,13 +187,20 @@ float loudestOf(const std::string& clip) {
     sound.attach(engine);
     engine.createObject("Ears")->add<Camera>();
     Gun* gun = engine.createObject("Rifle")->add<Gun>();
-    SceneObject* at = engine.createObject("Source");
-    at->setPosition(Vec3(0.5f, 0.f, 1.f));
-    AudioSource* source = at->add<AudioSource>();
+    std::vector<AudioSource*> sources;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        SceneObject* at = engine.createObject("Source" + std::to_string(i));
+        at->setPosition(Vec3(0.5f, 0.f, 1.f));
+        sources.push_back(at->add<AudioSource>());
+    }
     engine.runFrame(1.f / 60.f);
     sound.update(engine);
-    if (clip == "rifle") ++gun->shotsFired;
-    else source->playOneShot(clip);
+    std::size_t i = 0;
+    for (const std::string& clip : clips) {
+        if (clip == "rifle") ++gun->shotsFired;
+        else sources[i]->playOneShot(clip);
+        ++i;
+    }
     engine.runFrame(1.f / 60.f);
     sound.update(engine);
     return sound.withMixer([](Mixer& m) {
@@ -211,15 +219,24 @@ float loudestOf(const std::string& clip) {
 }
 
 TEST(SoundOutput, TheHuntersRifleIsTheLoudestThingAndTheDeathCrySitsWellBelowIt) {
-    const float rifle = loudestOf("rifle");
+    const float rifle = loudestOf({"rifle"});
     EXPECT_GT(rifle, 0.1f);
     for (const std::string& clip : SoundSynth::shared().get()->names()) {
         SCOPED_TRACE(clip);
         if (clip == "shot") continue;  // the same report from someone else's rifle, nearby
-        EXPECT_LT(loudestOf(clip), rifle);
+        EXPECT_LT(loudestOf({clip}), rifle);
     }
     // At least 6 dB below, even a metre away.
-    EXPECT_LT(loudestOf("death"), 0.5f * rifle);
+    EXPECT_LT(loudestOf({"death"}), 0.5f * rifle);
+}
+
+TEST(SoundOutput, AShotFiredWhileMauledIsLoudButNeverAWall) {
+    // The worst moment of a hunt: the hunter fires as a lion roars over him and he cries out.
+    // Stacked in one frame, the sum stays near the report: loud, not a wall.
+    const float rifle = loudestOf({"rifle"});
+    const float mauled = loudestOf({"rifle", "roar", "hurt", "growl"});
+    EXPECT_LT(mauled, 0.45f);
+    EXPECT_LT(mauled, 1.3f * rifle);
 }
 
 TEST(SoundOutput, TheBoltIsWorkedBetweenShotsAtEveryFireRate) {
