@@ -70,10 +70,12 @@ public:
             std::cerr << "tallgrass: " << window_.error() << std::endl;
             return 2;
         }
+        windowOpen_ = Clock::now();
         if (!renderer_.init(renderOptions())) {
             std::cerr << "tallgrass: the renderer could not be set up on " << window_.glRenderer() << std::endl;
             return 1;
         }
+        rendererReady_ = Clock::now();
         engine_ = std::make_unique<Engine>(playback ? playback->engineConfig(resolveScenesDir(options_))
                                                     : makeEngineConfig(options_));
         step_ = std::make_unique<FrameStep>(*engine_);
@@ -208,14 +210,23 @@ private:
         beforeSwap();
         window_.swap();
         const Clock::time_point t3 = Clock::now();
-        if (report_.size() == 0) {
-            char line[64];
-            std::snprintf(line, sizeof line, "first frame shown %.3f s after launch", secondsBetween(launched, t3));
-            Log::info(line);
-        }
+        if (report_.size() == 0) logFirstFrame(t0, t3);
         updateMouse();
         report_.add({secondsBetween(t0, t3), secondsBetween(t1, t2), secondsBetween(t2, t3)});
         renderer_.frameTook(secondsBetween(t0, t3));
+    }
+
+    /// How long the player waited for the first picture, and what the wait went on: the window
+    /// and its GL context, the renderer's set-up, the engine and the first scene, the frame.
+    void logFirstFrame(Clock::time_point frameStart, Clock::time_point shown) const {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "first frame shown %.3f s after launch (window %.3f s, renderer %.3f s, first scene %.3f s, "
+                      "first frame %.3f s)",
+                      secondsBetween(launched, shown), secondsBetween(launched, windowOpen_),
+                      secondsBetween(windowOpen_, rendererReady_), secondsBetween(rendererReady_, frameStart),
+                      secondsBetween(frameStart, shown));
+        Log::info(line);
     }
 
     /// The devices' touches become what they did on screen: presses and slider moves of the
@@ -282,6 +293,7 @@ private:
     PointerInput pointer_;
     UiLayout layout_;
     FrameReport report_;
+    Clock::time_point windowOpen_, rendererReady_;  // for the first frame's log line
     bool scripted_ = false;
 };
 
