@@ -12,11 +12,11 @@
 //   BM_SettingsWrite/frame       one save of the stored settings, as a frame pays for it (the
 //                                engine's saves go to a writer thread)
 //   BM_SettingsWrite/disk        the same save done in place (temporary file, sync, rename)
-//   BM_SteadyFrameSmall          a frame of a small scene that makes nothing new: it must not allocate
+//   BM_SteadyFrameSmall          a frame of a small scene that makes nothing new: the game allocates nothing
 //
 // Every time is wall time of the measured work only (setting a take up is not counted), and
 // every benchmark prints "us" (microseconds), "budget_%" (share of a 16.7 ms frame) and
-// "allocs" (operator new calls) per iteration. On a busy machine, trust instruction counts
+// "allocs" (operator new and malloc calls; "mallocs" the malloc ones) per iteration. On a busy machine, trust instruction counts
 // (valgrind --tool=callgrind) over these times; the README says how.
 
 #include "animals/EnemyOrg.h"
@@ -511,7 +511,9 @@ BENCHMARK_CAPTURE(BM_SettingsWrite, disk, false)->Apply(bench::fixedIterations)-
 
 /// tests/scenes/bench_steady.json: a few animals walking their route over a terrain, a shooter
 /// watching, a trigger zone they cross, a body resting on the ground. Once it has settled, a
-/// frame makes nothing new, so it should not allocate either ("allocs" must be 0).
+/// frame makes nothing new, so the game's own code allocates nothing: every one of "allocs"
+/// is one of "mallocs", Bullet's broadphase making tree nodes as it moves a proxy between
+/// its moving and its resting tree (about one frame in two).
 void BM_SteadyFrameSmall(benchmark::State& state) {
     auto engine = makeEngine(bench::fixtureScenes());
     if (!engine->loadSceneNow("bench_steady")) {
