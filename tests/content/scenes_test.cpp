@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -215,7 +216,7 @@ TEST_F(ContentScenes, TheGateDoorSlidesFor4Point4SecondsStopsWhereItIsAndJumpsBa
     EXPECT_GT(door->position().x, shut.x - 1.f) << "from the start of its run";
 }
 
-TEST_F(ContentScenes, SnowFallsRoundThePlayerInTheSnowMissionsOnly) {
+TEST_F(ContentScenes, SnowFallsRoundThePlayerAndLiesAsFarAsTheScopeSeesInTheSnowMissionsOnly) {
     for (int m : {14, 17, 19, 7, 10}) {
         SCOPED_TRACE("mission " + std::to_string(m));
         start(m);
@@ -225,7 +226,25 @@ TEST_F(ContentScenes, SnowFallsRoundThePlayerInTheSnowMissionsOnly) {
         collectWorld(engine, 16.f / 9.f, view);
         const bool snowMission = m == 14 || m == 17 || m == 19;
         EXPECT_EQ(view.snowing, snowMission);
-        if (!snowMission) continue;
+        auto cover = [&](float x, float z) {
+            float c = 0.f;
+            for (const SnowPatch& p : view.snow) c = std::max(c, p.coverAt(x, z));
+            return c;
+        };
+        // The upland beyond the fence is white in every mission; the forest edge to the south
+        // only when the mission brings snow with it.
+        EXPECT_GT(cover(view.eye.x, 300.f), 0.9f);
+        if (!snowMission) {
+            EXPECT_EQ(cover(view.eye.x, view.eye.z), 0.f);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k)
+            for (float reach : {150.f, 350.f}) {
+                const float a = float(k) * 0.785f;
+                const float x = std::clamp(view.eye.x + reach * std::sin(a), -480.f, 480.f);
+                const float z = std::clamp(view.eye.z + reach * std::cos(a), -480.f, 480.f);
+                EXPECT_GT(cover(x, z), 0.9f) << "bare ground at " << x << "," << z;
+            }
         const Vec3 eye = view.eye;
         bool round = false;
         for (const ModelDraw& d : view.models) {

@@ -53,13 +53,20 @@ def gallery_sun():
     return sun("Sun", 50, 210, (1.0, 0.95, 0.88), 2.3, (0.5, 0.6, 0.75), (0.4, 0.35, 0.27), air)
 
 
+# Dusk over snow: a paler sun, a sky whose blue has green in it (with the orange sun, a sky of
+# pure blue paints white snow lavender), light thrown back up by the snow, and a cold grade.
+SNOW_DUSK_AIR = dict(DUSK_AIR, zenith=[0.16, 0.27, 0.45], horizon=[0.66, 0.68, 0.7], clouds=0.5, saturation=0.9,
+                     tint=[0.97, 1.0, 1.04])
+
+
 def dusk(mission, clearing, snowy=False):
     """Dusk over one mission's clearing: the sun low, a little to the right of where the player looks."""
-    air = dict(DUSK_AIR)
     if snowy:
-        air.update(zenith=[0.14, 0.22, 0.44], horizon=[0.72, 0.62, 0.56], clouds=0.5)
-    return sun("Dusk%d" % mission, 9, clearing.heading + 32, (1.0, 0.72, 0.5), 2.2, (0.36, 0.42, 0.62),
-               (0.2, 0.16, 0.14), air, radius=190.0, pos=(clearing.cx, clearing.height, clearing.cz))
+        color, sky, ground, air = (1.0, 0.8, 0.62), (0.38, 0.48, 0.62), (0.34, 0.38, 0.44), SNOW_DUSK_AIR
+    else:
+        color, sky, ground, air = (1.0, 0.72, 0.5), (0.36, 0.42, 0.62), (0.2, 0.16, 0.14), DUSK_AIR
+    return sun("Dusk%d" % mission, 9, clearing.heading + 32, color, 2.2, sky, ground, air, radius=190.0,
+               pos=(clearing.cx, clearing.height, clearing.cz))
 
 
 def savanna_ground():

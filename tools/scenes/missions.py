@@ -421,6 +421,8 @@ def game_scene(scene):
         kids = jeep_mission(c) if m == 6 else mission_content(m, c)
         if scene == "3" and m in (14, 17, 19):
             kids.append(snowfall())
+            # In the snow missions the whole upland lies under snow, as far as the scope reaches.
+            kids.append(looks.snow_cover("SnowAll", -500, 500, -500, 500, edge=10.0))
         level_nodes.append(obj("Mission%d" % m, None, kids, active=False))
         level_paths.append("/Level/Mission%d" % m)
         if m == 6:

@@ -6,7 +6,6 @@
 #include "app/render/ProceduralTextures.h"
 #include "app/render/ShadowMap.h"
 #include "app/render/ThermalLook.h"
-#include "platform/Engine.h"
 #include "platform/Terrain.h"
 #include "platform/render/GroundLook.h"
 #include "platform/render/SnowCover.h"
@@ -118,13 +117,6 @@ GroundPalette paletteOf(const Terrain& t) {
     return p;
 }
 
-std::vector<SnowPatch> snowOf(const Engine& engine) {
-    std::vector<SnowPatch> out;
-    for (Component* c : engine.liveComponents())
-        if (auto* s = dynamic_cast<SnowCover*>(c); s && !s->destroyed() && s->isActiveAndEnabled()) out.push_back(s->patch());
-    return out;
-}
-
 } // namespace
 
 GroundPass::~GroundPass() {
@@ -176,8 +168,9 @@ float GroundPass::bakedSun(float x, float z) const {
     return e->mapPixels.at(tx, tz).a;
 }
 
-void GroundPass::build(Entry& e, const Terrain& t, const Engine& engine) {
-    e.sampler = std::make_shared<const GroundSampler>(t, paletteOf(t), snowOf(engine));
+void GroundPass::build(Entry& e, const Terrain& t, const std::vector<SnowPatch>& snow) {
+    e.sampler = std::make_shared<const GroundSampler>(t, paletteOf(t), snow);
+    e.snow = snow;
     const GroundSampler& g = *e.sampler;
     const int n = t.samplesPerSide();
     // The share of each detail pattern at every grid sample, worked out once for all levels.
@@ -216,7 +209,7 @@ void GroundPass::build(Entry& e, const Terrain& t, const Engine& engine) {
     e.mapReady = true;
 }
 
-void GroundPass::startBake(Entry& e, const Engine&, const FrameContext& f) {
+void GroundPass::startBake(Entry& e, const FrameContext& f) {
     std::vector<TreeShade> trees;
     for (const ModelDraw& d : f.view.models) {
         if (d.recipe.kind != "tree") continue;
@@ -234,7 +227,7 @@ void GroundPass::startBake(Entry& e, const Engine&, const FrameContext& f) {
     });
 }
 
-void GroundPass::prepare(const Engine& engine, const FrameContext& f) {
+void GroundPass::prepare(const FrameContext& f) {
     if (jobDone(detailJob_)) {
         detail_.uploadMipmapped(detailJob_.get(), true);
         detailReady_ = true;
@@ -247,10 +240,11 @@ void GroundPass::prepare(const Engine& engine, const FrameContext& f) {
         if (!firstId_) firstId_ = id;
         Entry& e = entries_[id];
         e.seen = true;
-        if (e.pieces.empty() || e.revision != t.revision()) {
+        // Snow that comes or goes (with a mission) paints the ground again, as a new shape does.
+        if (e.pieces.empty() || e.revision != t.revision() || e.snow != f.view.snow) {
             if (e.baking.valid()) e.baking.wait();
             e.baking = {};
-            build(e, t, engine);
+            build(e, t, f.view.snow);
             ++f.stats.meshBuilds;
         }
         e.origin = td.origin;
@@ -265,7 +259,7 @@ void GroundPass::prepare(const Engine& engine, const FrameContext& f) {
         // stays on the ground until the new one is ready.
         const bool stale = e.bakedFor != f.view.light.source || e.bakedSize != f.quality.groundMapSize ||
                            glm::length(e.bakedSun - f.view.light.towardSun) > 0.05f;
-        if (stale && !e.baking.valid()) startBake(e, engine, f);
+        if (stale && !e.baking.valid()) startBake(e, f);
     }
     // Terrains that left the scene take their meshes with them (after any bake of theirs ends).
     std::erase_if(entries_, [](auto& kv) {

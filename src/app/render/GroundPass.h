@@ -24,7 +24,6 @@
 
 namespace tg {
 
-class Engine;
 class Terrain;
 
 class GroundPass {
@@ -39,7 +38,7 @@ public:
     bool init(int shadowTaps);
     /// Keeps the ground's meshes and maps in step with the scene's terrains: new terrains are
     /// meshed, their maps baked (again when the lighting's sun changes), gone ones dropped.
-    void prepare(const Engine& engine, const FrameContext& f);
+    void prepare(const FrameContext& f);
     void draw(const FrameContext& f);
 
     /// The ground painting of the first terrain (for grass and trees); nullptr when none.
@@ -58,6 +57,7 @@ private:
     struct Entry {
         std::uint64_t revision = 0;
         std::shared_ptr<const GroundSampler> sampler;
+        std::vector<SnowPatch> snow;  // the snow the sampler was made with
         std::vector<Piece> pieces;
         Vec3 origin{0};
         float cell = 1.f;
@@ -71,8 +71,8 @@ private:
         bool seen = false;
     };
 
-    void build(Entry& e, const Terrain& terrain, const Engine& engine);
-    void startBake(Entry& e, const Engine& engine, const FrameContext& f);
+    void build(Entry& e, const Terrain& terrain, const std::vector<SnowPatch>& snow);
+    void startBake(Entry& e, const FrameContext& f);
     const Entry* first() const;
 
     Shader program_;

@@ -23,6 +23,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uModelTint;
 uniform vec4 uLook;  // x emission, y heat, z the ground's baked sun where it stands
+uniform vec4 uFill;  // xyz toward the light behind the hunter's head, w how much comes from there
 out vec3 vNormal;
 out vec4 vBase;  // rgb the colour in linear light, w how warm this part of the body is
 out vec4 vHaze;
@@ -32,6 +33,7 @@ flat out vec3 vSunDir;
 flat out vec3 vSunColor;
 flat out vec3 vSkyAmbient;
 flat out vec3 vGroundAmbient;
+flat out vec4 vFill;
 void main() {
 #ifdef SKINNED
     mat4 skin = skinMatrix();
@@ -50,6 +52,7 @@ void main() {
     vSunColor = uSunColor.rgb * uLook.z;
     vSkyAmbient = uSkyAmbient.rgb;
     vGroundAmbient = uGroundAmbient.rgb;
+    vFill = uFill;
     passFinish();
     gl_Position = uViewProjection * world;
 }
@@ -67,11 +70,13 @@ flat in vec3 vSunDir;
 flat in vec3 vSunColor;
 flat in vec3 vSkyAmbient;
 flat in vec3 vGroundAmbient;
+flat in vec4 vFill;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, vSunDir), 0.0) * sunVisible(vShadow);
     vec3 ambient = mix(vGroundAmbient, vSkyAmbient, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
+    ambient += (vSkyAmbient + 0.15 * vSunColor) * (vFill.w * max(dot(n, vFill.xyz), 0.0));
     vec3 lit = vBase.rgb * (vSunColor * sun + ambient);
     lit = mix(lit, vBase.rgb * 2.5, vLook.x);
     lit = mix(lit, vHaze.rgb, vHaze.a * (1.0 - vLook.x * 0.5));
@@ -100,6 +105,10 @@ void main() { fragColor = vec4(1.0); }
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
+
+/// How much light reaches the rifle in hand from behind the hunter: the sky's and some of the
+/// sun's, thrown back by the ground and the air around him.
+constexpr float kInHandFill = 1.8f;
 
 /// How far toward the eye a marker inside an animal is drawn, so its body does not hide it.
 constexpr float kMarkerLift = 0.7f;
@@ -241,6 +250,9 @@ void ModelPass::drawInHand(const FrameContext& f, double since) {
     const WorldView& v = f.view;
     if (!anyInHand(v)) return;
     lit_.use();
+    // Light from behind the hunter's head lights what he holds on the sides he sees: without
+    // it, a rifle facing away from a low sun shows only its dark side, black against the evening.
+    lit_.set("uFill", Vec4(v.rotation * glm::normalize(Vec3(-0.35f, 0.5f, -0.8f)), kInHandFill));
     const float kick = kickAt(since);
     const Mat4 eye = glm::translate(Mat4(1.f), v.eye) * glm::mat4_cast(v.rotation);
     const Mat4 recoil = glm::rotate(glm::translate(Mat4(1.f), Vec3(0, 0.015f * kick, -0.07f * kick)), -0.12f * kick,
@@ -269,6 +281,7 @@ void ModelPass::drawInHand(const FrameContext& f, double since) {
             drawMesh(lit_, modelMesh(flash, f.stats), at, Vec4(1.f), 0.f, 1.f, 1.f, f.stats);
         }
     }
+    lit_.set("uFill", Vec4(0.f));
 }
 
 void ModelPass::drawDepth(const FrameContext& f, const Mat4& light, float reach) {

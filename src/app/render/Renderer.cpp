@@ -84,8 +84,8 @@ FrameContext Renderer::context(int, int vh) {
                         float(vh) * 0.5f / std::tan(glm::radians(view_.fieldOfView) * 0.5f), stats_};
 }
 
-void Renderer::prepareWorld(const Engine& engine, FrameContext& f) {
-    ground_.prepare(engine, f);
+void Renderer::prepareWorld(FrameContext& f) {
+    ground_.prepare(f);
     vegetation_.prepare(f, ground_);
     trees_.prepare(f, ground_);
     FrameUniforms::Block block = uniforms_.block();
@@ -154,7 +154,7 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
     const bool drawn = offscreen && target_.resize(vw, vh, profile_.msaaSamples);
     if (view_.hasCamera) {
         FrameContext f = context(drawn ? vw : width, drawn ? vh : height);
-        prepareWorld(engine, f);
+        prepareWorld(f);
         if (drawn) target_.bind();
         else RenderTarget::bindScreen(width, height);
         // Through the scope only the lens's square is seen (its surround is opaque): the world

@@ -83,7 +83,7 @@ private:
     bool applyQuality(Quality q);
     FrameContext context(int viewWidth, int viewHeight);
     /// Meshes, maps and shadows for the frame, before its picture is bound.
-    void prepareWorld(const Engine& engine, FrameContext& f);
+    void prepareWorld(FrameContext& f);
     void renderShadows(FrameContext& f, FrameUniforms::Block& block);
     void drawWorld(FrameContext& f);
 

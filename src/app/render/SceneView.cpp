@@ -222,6 +222,10 @@ void collectWorld(const Engine& engine, float aspect, WorldView& w) {
             w.terrains.push_back({t, t->object().position()});
             continue;
         }
+        if (auto* cover = dynamic_cast<SnowCover*>(c)) {
+            w.snow.push_back(cover->patch());
+            continue;
+        }
         if (auto* mark = dynamic_cast<MiniMapMarker*>(c)) {
             w.marks.push_back({mark->object().position(), mark->color});
             continue;

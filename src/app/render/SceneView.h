@@ -8,6 +8,7 @@
 #include "app/render/AnimalModel.h"
 #include "app/render/SceneLighting.h"
 #include "platform/Math.h"
+#include "platform/render/SnowCover.h"
 
 #include <array>
 #include <cstdint>
@@ -111,6 +112,8 @@ struct WorldView {
 
     float timeScale = 1.f;
     bool snowing = false;  // a snow model is out: snow falls around the eye
+    /// The snow lying on the ground now (a mission may bring its own with it).
+    std::vector<SnowPatch> snow;
     /// The sun, sky, haze, grade and wind for where the eye is.
     Lighting light;
     double time = 0.0;           // scaled game time: falling snow and swaying grass stand when the game does

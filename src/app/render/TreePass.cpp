@@ -26,7 +26,7 @@ constexpr float kFrameWidth = 0.75f;
 // Per-instance: place.xyz the root, place.w the scale across, shape.xy the turn, shape.z snow
 // lying on it (0..1), shape.w its phase in the wind, extra.x the ground's baked sun at its
 // root, extra.w its height.
-const char* const kTreeVertex = R"(
+const char* const kTreeInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -34,20 +34,27 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec4 iPlace;
 layout(location = 5) in vec4 iShape;
 layout(location = 6) in vec4 iExtra;
+// The whole tree leans with the wind, more toward its top (h, 0 at the root, 1 at the top),
+// near or far alike, so a tree does not jump when its picture takes over.
+vec2 lean(float h) {
+    float sway = 0.6 + 0.4 * sin(uEye.w * 0.9 + iShape.w) + 0.8 * uWind.z * max(sin(uEye.w * 0.33 + iShape.w * 0.7), 0.0);
+    return uWind.xy * (h * h * iExtra.w * 0.01 * sway);
+}
+)";
+
+const char* const kTreeVertex = R"(
 uniform float uCrown;
 uniform float uCapture;
 uniform mat4 uCaptureMatrix;
 out vec2 vUv;
-out vec3 vColour;
+out vec4 vColour;  // rgb lit, w how much snow hides the leaf picture's own colour
 flat out float vCapture;
 vec3 turn(vec3 v) { return vec3(iShape.x * v.x - iShape.y * v.z, v.y, iShape.y * v.x + iShape.x * v.z); }
 vec3 treeWorld(out vec3 n) {
     vec3 local = turn(aPosition * vec3(iPlace.w, iExtra.w, iPlace.w));
     n = normalize(turn(aNormal));
-    // The whole tree leans with the wind, more toward its top; the crown's leaves flutter.
-    float h = aPosition.y;
-    float sway = 0.6 + 0.4 * sin(uEye.w * 0.9 + iShape.w) + 0.8 * uWind.z * max(sin(uEye.w * 0.33 + iShape.w * 0.7), 0.0);
-    local.xz += uWind.xy * (h * h * iExtra.w * 0.01 * sway);
+    // The crown's leaves flutter.
+    local.xz += lean(aPosition.y);
     local += n * (uCrown * sin(uEye.w * 5.3 + aPosition.x * 37.0 + aPosition.z * 23.0 + iShape.w) * 0.006 * iExtra.w);
     return iPlace.xyz + local;
 }
@@ -58,12 +65,13 @@ void main() {
     vCapture = uCapture;
     vec3 albedo = toLinear(aColor.rgb);
     // Snow settles on what faces up.
-    albedo = mix(albedo, vec3(0.8, 0.82, 0.86), iShape.z * clamp(n.y * 1.6 - 0.3, 0.0, 1.0) * uCrown);
+    float snow = iShape.z * clamp(n.y * 2.0 - 0.2, 0.0, 1.0) * uCrown;
+    albedo = mix(albedo, vec3(0.8, 0.82, 0.86), snow);
     // Inner leaves and the lower trunk get less of the sky.
     float inner = mix(0.6, 1.0, clamp(aPosition.y * 1.2, 0.0, 1.0));
     if (uCapture > 0.5) {
         float shade = 0.55 + 0.45 * max(dot(n, normalize(vec3(0.3, 0.9, 0.3))), 0.0);
-        vColour = sqrt(albedo * shade * inner);
+        vColour = vec4(sqrt(albedo * shade * inner), snow);
         gl_Position = uCaptureMatrix * vec4(world - iPlace.xyz, 1.0);
         return;
     }
@@ -72,71 +80,70 @@ void main() {
     float direct = uCrown > 0.5 ? clamp(facing * 0.7 + 0.35, 0.0, 1.0) : max(facing, 0.0);
     vec3 light = uSunColor.rgb * direct * iExtra.x * sunVisibleAt(world) + hemisphere(n) * inner;
     vec4 h = haze(world);
-    vColour = finishHere(mix(albedo * light, h.rgb, h.a));
+    vColour = vec4(finishHere(mix(albedo * light, h.rgb, h.a)), snow);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-const char* const kCrownFragment = R"(
+const char* const kTreeFragmentInputs = R"(
 in vec2 vUv;
-in vec3 vColour;
+in vec4 vColour;
 flat in float vCapture;
 uniform sampler2D uPicture;
 out vec4 fragColor;
+)";
+
+const char* const kCrownFragment = R"(
 void main() {
     vec4 t = texture(uPicture, vUv);
     if (t.a < 0.5) discard;
-    fragColor = vec4(vColour * t.rgb * 1.3, vCapture > 0.5 ? 1.0 : TREE_HEAT);
+    // Snow on the leaves is white, not the green of the leaf picture under it.
+    vec3 leaf = mix(t.rgb * 1.3, vec3(1.0), vColour.w);
+    fragColor = vec4(vColour.rgb * leaf, vCapture > 0.5 ? 1.0 : TREE_HEAT);
 }
 )";
 
 const char* const kTrunkFragment = R"(
-in vec2 vUv;
-in vec3 vColour;
-flat in float vCapture;
-uniform sampler2D uPicture;
-out vec4 fragColor;
 void main() {
     float b = texture(uPicture, vUv).r;
-    fragColor = vec4(vColour * (0.35 + 1.3 * b), vCapture > 0.5 ? 1.0 : TREE_HEAT);
+    fragColor = vec4(vColour.rgb * (0.35 + 1.3 * b), vCapture > 0.5 ? 1.0 : TREE_HEAT);
 }
 )";
 
 // A far tree: its picture on a card turned about the upright toward the eye.
 const char* const kPictureVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iPlace;
-layout(location = 5) in vec4 iShape;
-layout(location = 6) in vec4 iExtra;
 uniform float uWidth;
 out vec2 vUv;
 out vec3 vLight;
 out vec4 vHaze;
+flat out float vSnow;
 void main() {
     vec2 toEye = uEye.xz - iPlace.xz;
     toEye /= max(length(toEye), 0.001);
     vec2 side = vec2(toEye.y, -toEye.x);
     float w = aPosition.x * uWidth * iPlace.w, h = aPosition.y * iExtra.w;
-    float sway = 0.6 + 0.4 * sin(uEye.w * 0.9 + iShape.w);
     vec3 world = iPlace.xyz + vec3(side.x * w, h, side.y * w);
-    world.xz += uWind.xy * (aPosition.y * aPosition.y * iExtra.w * 0.01 * sway);
+    world.xz += lean(aPosition.y);
     vUv = aUv;
     vLight = uSunColor.rgb * (0.25 + 0.45 * max(uSunDir.y, 0.0)) * iExtra.x + hemisphere(vec3(0.0, 1.0, 0.0)) * 1.1;
     vHaze = haze(world);
+    vSnow = iShape.z;
     passFinish();
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
+// The tree's picture bare and under snow, mixed by the snow lying where it stands.
 const char* const kPictureFragment = R"(
 in vec2 vUv;
 in vec3 vLight;
 in vec4 vHaze;
+flat in float vSnow;
 uniform sampler2D uPicture;
+uniform sampler2D uSnowPicture;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uPicture, vUv);
+    vec4 t = mix(texture(uPicture, vUv), texture(uSnowPicture, vUv), vSnow);
     if (t.a < 0.5) discard;
     vec3 c = toLinear(t.rgb) * vLight * 1.6;
     fragColor = vec4(finish(mix(c, vHaze.rgb, vHaze.a)), TREE_HEAT * (1.0 - vHaze.a));
@@ -149,7 +156,7 @@ void main() {
     vec3 n;
     vec3 world = treeWorld(n);
     vUv = aUv;
-    vColour = vec3(1.0);
+    vColour = vec4(1.0);
     vCapture = uCrown;
     gl_Position = uLight * vec4(world, 1.0);
 }
@@ -157,14 +164,9 @@ void main() {
 
 // Crowns are cut out by their leaf picture (vCapture carries whether this is a crown).
 const char* const kDepthFragment = R"(
-in vec2 vUv;
-in vec3 vColour;
-flat in float vCapture;
-uniform sampler2D uPicture;
-out vec4 fragColor;
 void main() {
     if (vCapture > 0.5 && texture(uPicture, vUv).a < 0.5) discard;
-    fragColor = vec4(vColour, 1.0);
+    fragColor = vColour;
 }
 )";
 
@@ -177,20 +179,22 @@ TreePass::~TreePass() {
 bool TreePass::init(int shadowTaps) {
     char defines[48];
     std::snprintf(defines, sizeof defines, "#define SHADOW_TAPS %d\n", shadowTaps);
-    const std::string head = std::string(defines) + FrameUniforms::kVertexGlsl + ShadowMap::kVertexGlsl;
+    const std::string head = std::string(defines) + FrameUniforms::kVertexGlsl + ShadowMap::kVertexGlsl + kTreeInputs;
     char heat[40];
     std::snprintf(heat, sizeof heat, "#define TREE_HEAT %.3f\n", double(ThermalLook::materialHeat("tree")));
     const std::string frag = std::string(heat) + FrameUniforms::kFragmentGlsl;
-    if (!trunk_.build("tree trunks", head + kTreeVertex, frag + kTrunkFragment)) return false;
-    if (!crown_.build("tree crowns", head + kTreeVertex, frag + kCrownFragment)) return false;
-    if (!picture_.build("far trees", std::string(FrameUniforms::kVertexGlsl) + kPictureVertex, frag + kPictureFragment))
+    const std::string tree = frag + kTreeFragmentInputs;
+    if (!trunk_.build("tree trunks", head + kTreeVertex, tree + kTrunkFragment)) return false;
+    if (!crown_.build("tree crowns", head + kTreeVertex, tree + kCrownFragment)) return false;
+    if (!picture_.build("far trees", FrameUniforms::kVertexGlsl + kTreeInputs + kPictureVertex, frag + kPictureFragment))
         return false;
     std::string depthVertex = head + kTreeVertex;
     depthVertex = depthVertex.substr(0, depthVertex.find("void main()")) + kDepthVertexTail;
-    if (!depth_.build("tree depth", depthVertex, frag + kDepthFragment)) return false;
+    if (!depth_.build("tree depth", depthVertex, tree + kDepthFragment)) return false;
     for (Shader* s : {&trunk_, &crown_, &picture_, &depth_}) {
         s->use();
         s->set("uPicture", 0);
+        if (s == &picture_) s->set("uSnowPicture", 1);
         if (shadowTaps > 0) s->set("uShadowMap", ShadowMap::kUnit);
     }
     if (!picturesReady_ && !picturesJob_.valid())
@@ -221,14 +225,22 @@ TreePass::Kind& TreePass::kind(const ModelDraw& d) {
 
 void TreePass::capture(Kind& k) {
     if (k.capturedDone || !picturesReady_) return;
-    if (!k.captured.resize(kPictureWidth, kPictureHeight)) return;
-    // The tree from the side, filling the picture: x across its frame, y from just below its
-    // root to just over its top.
+    if (!k.captured.resize(kPictureWidth, kPictureHeight) || !k.capturedSnow.resize(kPictureWidth, kPictureHeight)) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    k.captured.bind();
+    capture(k, k.captured, 0.f);
+    capture(k, k.capturedSnow, 1.f);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    k.capturedDone = true;
+}
+
+void TreePass::capture(Kind& k, RenderTarget& into, float snow) {
+    // The tree from the side, filling the picture: x across its frame, y from just below its
+    // root to just over its top.
+    into.bind();
     glClearColor(0.2f, 0.25f, 0.15f, 0.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -237,7 +249,7 @@ void TreePass::capture(Kind& k) {
     const Mat4 m = glm::ortho(-kFrameWidth * 0.5f, kFrameWidth * 0.5f, 0.f, 1.f, -2.f, 2.f);
     Instance one;
     one.place = Vec4(0, 0, 0, 1);
-    one.shape = Vec4(1, 0, 0, 0);
+    one.shape = Vec4(1, 0, snow, 0);
     one.extra = Vec4(1, 0, 0, 1);
     const Instance rows[1] = {one};
     k.trunk.setInstances(rows);
@@ -251,12 +263,9 @@ void TreePass::capture(Kind& k) {
         (s == &crown_ ? k.crown : k.trunk).draw();
         s->set("uCapture", 0.f);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glBindTexture(GL_TEXTURE_2D, k.captured.colorTexture());
+    glBindTexture(GL_TEXTURE_2D, into.colorTexture());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    k.capturedDone = true;
 }
 
 void TreePass::prepare(const FrameContext& f, const GroundPass& ground) {
@@ -324,6 +333,9 @@ void TreePass::draw(const FrameContext& f) {
             k.picture.setInstances(k.far);
             picture_.use();
             picture_.set("uWidth", k.width);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, k.capturedSnow.colorTexture());
+            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, k.captured.colorTexture());
             f.stats.triangles += k.picture.draw();
             ++f.stats.drawCalls;

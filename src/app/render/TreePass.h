@@ -2,7 +2,7 @@
 // The scene's trees (Models of kind "tree"): near ones whole, instanced by kind (a trunk of
 // bark and a crown of leaf cards, swaying in the wind, the crown fluttering; snow on their
 // tops where snow lies), far ones as a flat picture of the same tree turned toward the eye,
-// taken once per kind when it is first needed. Both are lit by the sun (the shadow map near
+// taken once per kind when it is first needed, bare and under snow. Both are lit by the sun (the shadow map near
 // the eye, the ground's baked shade at the root), the sky and the haze.
 
 #include "app/render/Bitmap.h"
@@ -39,13 +39,15 @@ private:
     struct Kind {
         InstancedMesh trunk, crown, picture;
         std::vector<Instance> near, far, casters;
-        RenderTarget captured;
+        RenderTarget captured, capturedSnow;  // its picture bare and under snow
         bool needles = false;
         bool capturedDone = false;
         float width = 1.f;  // the picture's width against the tree's height
     };
     Kind& kind(const ModelDraw& d);
+    /// Takes both of a kind's pictures the first time they are wanted.
     void capture(Kind& k);
+    void capture(Kind& k, RenderTarget& into, float snow);
 
     Shader trunk_, crown_, picture_, depth_;
     std::map<std::string, Kind> kinds_;

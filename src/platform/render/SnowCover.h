@@ -18,6 +18,8 @@ struct SnowPatch {
     /// The cover at world point (x, z) before slope is taken into account, 0..1, with the
     /// border's ragged line from fixed noise.
     float coverAt(float x, float z) const;
+
+    bool operator==(const SnowPatch&) const = default;
 };
 
 class SnowCover : public Component {
