@@ -4,6 +4,7 @@
 #include "app/render/Shader.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tg {
 
@@ -39,7 +40,26 @@ void FrameUniforms::setLighting(Block& b, const Lighting& l) {
     b.wind = Vec4(dir * sway, std::min(speed, 4.f) / 4.f, b.wind.w);
 }
 
-const char* const FrameUniforms::kVertexGlsl = R"(
+namespace {
+
+// Linear light to the screen: exposure, a filmic tone curve, gamma 2, then the grade. Vertex
+// and fragment shaders each feed it from where they hold the grade.
+const char* const kGradeGlsl = R"(
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 grade(vec3 c, vec3 tint, float exposure, vec4 g) {
+    c *= exposure;
+    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    c = sqrt(clamp(c, 0.0, 1.0));
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(grey), c, g.x);
+    c = (c - 0.5) * g.y + 0.5;
+    return clamp(c * tint, 0.0, 1.0);
+}
+)";
+
+} // namespace
+
+const std::string FrameUniforms::kVertexGlsl = std::string(R"(
 layout(std140) uniform Frame {
     mat4 uViewProjection;
     mat4 uShadowMatrix;
@@ -56,7 +76,7 @@ layout(std140) uniform Frame {
 };
 flat out vec4 fFinish;
 flat out vec4 fGrade;
-vec3 toLinear(vec3 c) { return c * c; }
+)") + kGradeGlsl + R"(
 // Light from the sky above and the ground below, by which way the surface faces.
 vec3 hemisphere(vec3 n) {
     return mix(uGroundAmbient.rgb, uSkyAmbient.rgb, clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
@@ -85,31 +105,14 @@ void passFinish() {
     fGrade = uGrade;
 }
 // The grade applied in the vertex shader, for surfaces lit at their corners.
-vec3 finishHere(vec3 c) {
-    c *= uSunColor.w;
-    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-    c = sqrt(clamp(c, 0.0, 1.0));
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(grey), c, uGrade.x);
-    c = (c - 0.5) * uGrade.y + 0.5;
-    return clamp(c * uTint.rgb, 0.0, 1.0);
-}
+vec3 finishHere(vec3 c) { return grade(c, uTint.rgb, uSunColor.w, uGrade); }
 )";
 
-const char* const FrameUniforms::kFragmentGlsl = R"(
+const std::string FrameUniforms::kFragmentGlsl = std::string(R"(
 flat in vec4 fFinish;
 flat in vec4 fGrade;
-vec3 toLinear(vec3 c) { return c * c; }
-// Linear light to the screen: exposure, a filmic tone curve, gamma 2, then the grade.
-vec3 finish(vec3 c) {
-    c *= fFinish.w;
-    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-    c = sqrt(clamp(c, 0.0, 1.0));
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(grey), c, fGrade.x);
-    c = (c - 0.5) * fGrade.y + 0.5;
-    return clamp(c * fFinish.rgb, 0.0, 1.0);
-}
+)") + kGradeGlsl + R"(
+vec3 finish(vec3 c) { return grade(c, fFinish.rgb, fFinish.w, fGrade); }
 )";
 
 } // namespace tg

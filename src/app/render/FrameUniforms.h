@@ -7,6 +7,8 @@
 #include "app/render/Gl.h"
 #include "platform/Math.h"
 
+#include <string>
+
 namespace tg {
 
 struct Lighting;
@@ -46,12 +48,12 @@ public:
     /// colour, w how much of it lies between the eye and `world`), toLinear(c), finishHere(c)
     /// (exposure, tone curve, display gamma and the grade) and passFinish(), which hands the
     /// grade on to the fragment shader.
-    static const char* const kVertexGlsl;
+    static const std::string kVertexGlsl;
     /// For fragment shaders: finish(linear), with the grade passFinish() handed on, and
     /// toLinear(c). Fragment shaders read no uniforms but their pictures: on a software
     /// rasteriser each uniform read costs every pixel as much as a few dozen sums, a flat
     /// value from the vertex shader next to nothing.
-    static const char* const kFragmentGlsl;
+    static const std::string kFragmentGlsl;
 
 private:
     GLuint buffer_ = 0;

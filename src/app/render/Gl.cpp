@@ -95,6 +95,26 @@ GLuint Gl::makeBuffer(GLenum target, const void* data, std::size_t bytes, GLenum
     return buffer;
 }
 
+GLuint Gl::makeTargetTexture(GLenum internalFormat, int width, int height, GLenum format, GLenum type) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+bool Gl::framebufferComplete(const std::string& what, const std::string& outcome) {
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::error(what + " refused by the driver (status " + std::to_string(status) + ")" + outcome);
+    return false;
+}
+
 const char* Gl::errorName(GLenum error) {
     switch (error) {
     case GL_NO_ERROR: return "GL_NO_ERROR";

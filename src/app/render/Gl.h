@@ -26,6 +26,12 @@ public:
                                const std::string& fragmentBody, std::string* error = nullptr);
     /// A buffer object holding `bytes` of `data` (which may be null to only reserve space).
     static GLuint makeBuffer(GLenum target, const void* data, std::size_t bytes, GLenum usage);
+    /// A 2D texture of `width` x `height` texels (its contents undefined), filtered linearly and
+    /// clamped at its edges, for a framebuffer to draw into; left bound.
+    static GLuint makeTargetTexture(GLenum internalFormat, int width, int height, GLenum format, GLenum type);
+    /// Whether the bound framebuffer can be drawn into; when not, one log line saying `what`
+    /// was refused and `outcome`. The window's framebuffer is bound again either way.
+    static bool framebufferComplete(const std::string& what, const std::string& outcome);
     /// False, with a log line naming `where` and the error, when GL has an error pending.
     static bool check(const char* where);
     /// The symbolic name of a GL error code ("GL_INVALID_ENUM").

@@ -4,40 +4,35 @@
 
 namespace tg {
 
+namespace {
+
+/// One knob's row of the table: its value at the low and the high level (medium keeps the
+/// default the profile's declaration gives it).
+template <class T>
+void knob(T& value, Quality q, T low, T high) {
+    if (q == Quality::Low) value = low;
+    else if (q == Quality::High) value = high;
+}
+
+} // namespace
+
 QualityProfile QualityProfile::of(Quality q) {
     QualityProfile p;
     p.level = q;
-    switch (q) {
-    case Quality::Low:
-        p.shadowMapSize = 0;
-        p.shadowDistance = 0.f;
-        p.shadowTaps = 0;
-        p.groundMapSize = 512;
-        p.groundDetailDistance = 30.f;
-        p.grassDistance = 22.f;
-        p.grassDensity = 0.5f;
-        p.treeDetailDistance = 60.f;
-        p.snowFlakes = 1000;
-        p.groundCellPixels = 22.f;
-        break;
-    case Quality::Medium:
-        break;
-    case Quality::High:
-        p.msaaSamples = 4;
-        p.shadowMapSize = 2048;
-        p.shadowDistance = 70.f;
-        p.shadowTaps = 4;
-        p.shadowEvery = 1;
-        p.groundMapSize = 2048;
-        p.groundDetailDistance = 120.f;
-        p.groundSecondDetail = true;
-        p.grassDistance = 65.f;
-        p.grassDensity = 1.4f;
-        p.treeDetailDistance = 200.f;
-        p.snowFlakes = 5000;
-        p.groundCellPixels = 9.f;
-        break;
-    }
+    //                                     low     high
+    knob(p.msaaSamples,              q,    0,      4);
+    knob(p.shadowMapSize,            q,    0,      2048);
+    knob(p.shadowDistance,           q,    0.f,    70.f);
+    knob(p.shadowTaps,               q,    0,      4);
+    knob(p.shadowEvery,              q,    2,      1);
+    knob(p.groundMapSize,            q,    512,    2048);
+    knob(p.groundDetailDistance,     q,    30.f,   120.f);
+    knob(p.groundSecondDetail,       q,    false,  true);
+    knob(p.grassDistance,            q,    22.f,   65.f);
+    knob(p.grassDensity,             q,    0.5f,   1.4f);
+    knob(p.treeDetailDistance,       q,    60.f,   200.f);
+    knob(p.snowFlakes,               q,    1000,   5000);
+    knob(p.groundCellPixels,         q,    22.f,   9.f);
     return p;
 }
 

@@ -1,7 +1,5 @@
 #include "app/render/SceneTarget.h"
 
-#include "platform/Log.h"
-
 #include <string>
 
 namespace tg {
@@ -44,11 +42,7 @@ bool SceneTarget::resize(int width, int height, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Log::error("Multisampling x" + std::to_string(n) + " refused by the driver (status " + std::to_string(status) +
-                   "); edges go unsmoothed");
+    if (!Gl::framebufferComplete("Multisampling x" + std::to_string(n), "; edges go unsmoothed")) {
         releaseSamples();
         return true;
     }
