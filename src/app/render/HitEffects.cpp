@@ -66,9 +66,10 @@ Look lookOf(Surface s) {
                 0.15f, 1.0f, 1.3f, 0.2f, true, false, false};
     case Surface::Earth:
     default:
-        // A spout of clods thrown up and a billow of pale dust, wider than it is tall.
-        return {30, 8, 3.f, 7.5f, 0.55f, 0.08f, 0.9f, 1.f, {0.32f, 0.24f, 0.15f, 1.f}, {0.72f, 0.63f, 0.49f, 0.8f},
-                0.3f, 1.9f, 2.f, 0.4f, false, false, false};
+        // A spout of clods thrown up and a billow of earth-brown dust, wider than it is tall:
+        // darker than sunlit grass and than the sky behind it, so it shows against either.
+        return {30, 8, 3.f, 7.5f, 0.55f, 0.08f, 0.9f, 1.f, {0.3f, 0.22f, 0.14f, 1.f}, {0.58f, 0.47f, 0.33f, 0.9f},
+                0.45f, 1.9f, 2.f, 0.4f, false, false, false};
     }
 }
 
