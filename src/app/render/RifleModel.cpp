@@ -170,10 +170,11 @@ Mesh rightHand() {
     Mesh m;
     const Mat4 slant = glm::rotate(Mat4(1.f), 0.28f, Vec3(1, 0, 0));
     m.append(egg({0.019f, -0.028f, -0.06f}, {0.03f, 0.082f, 0.078f}, kGlove, slant));
-    // Three fingers round the front of the grip to its left side; the index on the trigger.
+    // Three fingers round the front of the grip to its left side, side by side with no gap
+    // between them (a gloved finger is two centimetres thick); the index on the trigger.
     for (int i = 0; i < 3; ++i) {
         const float y = -0.016f - 0.019f * float(i), z = -0.03f - 0.004f * float(i);
-        m.append(finger({0.024f, y, z - 0.006f}, {0.008f, y, z + 0.014f}, {-0.016f, y - 0.002f, z + 0.004f}, 0.0085f, kGlove));
+        m.append(finger({0.024f, y, z - 0.006f}, {0.008f, y, z + 0.014f}, {-0.016f, y - 0.002f, z + 0.004f}, 0.0102f, kGlove));
     }
     m.append(finger({0.022f, 0.0f, -0.036f}, {0.012f, -0.003f, -0.012f}, {0.002f, -0.006f, 0.004f}, 0.008f, kGlove));
     m.append(finger({0.014f, 0.004f, -0.075f}, {-0.002f, 0.022f, -0.062f}, {-0.017f, 0.022f, -0.044f}, 0.0092f, kGlove));
@@ -187,10 +188,10 @@ Mesh leftHand() {
     Mesh m;
     const float z = 0.22f;
     m.append(egg({0.f, -0.022f, z}, {0.062f, 0.03f, 0.088f}, kGlove));
-    // The fingers come up the fore-end's right side, the thumb lies along its left.
+    // The fingers come up the fore-end's right side, touching, the thumb lies along its left.
     for (int i = 0; i < 4; ++i) {
         const float fz = z - 0.03f + 0.019f * float(i);
-        m.append(finger({0.018f, -0.026f, fz}, {0.026f, -0.006f, fz + 0.002f}, {0.021f, 0.014f, fz + 0.004f}, 0.0082f, kGlove));
+        m.append(finger({0.018f, -0.026f, fz}, {0.026f, -0.006f, fz + 0.002f}, {0.021f, 0.014f, fz + 0.004f}, 0.0098f, kGlove));
     }
     m.append(finger({-0.02f, -0.024f, z - 0.035f}, {-0.025f, -0.006f, z + 0.0f}, {-0.022f, 0.006f, z + 0.03f}, 0.009f, kGlove));
     m.append(Mesh::rod({-0.014f, -0.034f, z - 0.02f}, {-0.045f, -0.09f, z - 0.07f}, 0.025f, 0.028f, shade(kGlove, 0.8f), 12));
