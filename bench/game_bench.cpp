@@ -7,6 +7,9 @@
 //   BM_StressFrame               one frame of 200 animals of every kind round the player, with
 //                                20 bullets in flight
 //   BM_CrowdFrame/200../1600     the stress frame with ever more animals in the same 72 m
+//   BM_StressView                what the picture of a stress frame costs on the CPU before any
+//                                drawing: the scene read into the frame's view, every animal's
+//                                pose read from its bones and turned into its skin matrices
 //   BM_LoadScene/2, /3           a game scene read from its file, built and run to its first frame
 //   BM_UnloadScene/1000../10000  a scene of that many animals torn down
 //   BM_SettingsWrite/frame       one save of the stored settings, as a frame pays for it (the
@@ -24,6 +27,8 @@
 #include "app/core/FrameStep.h"
 #include "app/core/MissionPlayer.h"
 #include "app/core/MissionRun.h"
+#include "app/render/AnimalBody.h"
+#include "app/render/SceneView.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -36,10 +41,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -391,6 +398,42 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["shots"] = shots / n;
 }
 BENCHMARK(BM_StressFrame)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+/// The CPU side of drawing the stress crowd, after each stress frame: the view read from the
+/// scene and every animal's skin matrices, as the renderer makes them before it draws. A frame
+/// like the last should allocate nothing ("allocs" 0).
+void BM_StressView(benchmark::State& state) {
+    StressTake take;
+    bench::Tally tally;
+    WorldView view;
+    std::array<Mat4, SkinMesh::kMaxBones> skin{};
+    double bodies = 0.0;
+    std::string error;
+    for (auto _ : state) {
+        if (take.finished() && !take.begin(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        take.topUp();
+        take.run();
+        int posed = 0;
+        bench::measure(state, tally, [&] {
+            collectWorld(take.engine(), 16.f / 9.f, view);
+            for (const ModelDraw& d : view.models) {
+                if (!d.animal || d.pose < 0) continue;
+                const AnimalModel& model = AnimalModel::of(d.animalKind);
+                const std::size_t parts = std::min<std::size_t>(model.parts().size(), SkinMesh::kMaxBones);
+                AnimalBody::skinning(model, std::span<const Mat4>(view.poses.data() + d.pose, parts), skin);
+                ++posed;
+            }
+            benchmark::DoNotOptimize(skin);
+        });
+        bodies += posed;
+    }
+    tally.report(state);
+    state.counters["bodies"] = bodies / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+BENCHMARK(BM_StressView)->Apply(bench::fixedIterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 /// The stress frame with 200, 400, 800 and 1600 animals in the same 72 m round the player:
 /// "per_animal_us" should stay about the same as the crowd grows denser.
