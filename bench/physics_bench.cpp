@@ -1,6 +1,8 @@
 // What the physics world costs the game: the bullet's all-hits rays (short ones each step and
 // long ones across the whole level), a frame of many walking animals, and one physics step.
 
+#include "support/BenchSupport.h"
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Terrain.h"
@@ -88,6 +90,7 @@ void BM_RaycastAllShort(benchmark::State& state) {
     Lcg r;
     std::vector<RayHit> hits;
     std::size_t total = 0;
+    const bench::LoopAllocations allocations;
     for (auto _ : state) {
         const float x = r.range(-50, 50), z = r.range(-50, 50);
         const Vec3 from(x, level.terrain->heightAt(x, z) + r.range(0.5f, 3.f), z);
@@ -97,6 +100,7 @@ void BM_RaycastAllShort(benchmark::State& state) {
         total += hits.size();
         benchmark::DoNotOptimize(hits.data());
     }
+    allocations.report(state);
     state.counters["hits/ray"] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RaycastAllShort);
@@ -108,6 +112,7 @@ void BM_RaycastAllLong(benchmark::State& state) {
     Lcg r;
     std::vector<RayHit> hits;
     std::size_t total = 0;
+    const bench::LoopAllocations allocations;
     for (auto _ : state) {
         const float a = r.range(0, 6.28f);
         const Vec3 from(std::cos(a) * 900.f, 60.f, std::sin(a) * 900.f);
@@ -116,6 +121,7 @@ void BM_RaycastAllLong(benchmark::State& state) {
         total += hits.size();
         benchmark::DoNotOptimize(hits.data());
     }
+    allocations.report(state);
     state.counters["hits/ray"] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RaycastAllLong);
@@ -126,12 +132,14 @@ void BM_RaycastNearestLong(benchmark::State& state) {
     PhysicsWorld& w = level.engine->physics();
     Lcg r;
     RayHit hit;
+    const bench::LoopAllocations allocations;
     for (auto _ : state) {
         const float a = r.range(0, 6.28f);
         const Vec3 from(std::cos(a) * 900.f, 60.f, std::sin(a) * 900.f);
         const Vec3 dir = glm::normalize(Vec3(-std::cos(a), r.range(-0.06f, 0.f), -std::sin(a)));
         benchmark::DoNotOptimize(w.raycast(from, dir, 2000.f, hit));
     }
+    allocations.report(state);
 }
 BENCHMARK(BM_RaycastNearestLong);
 
@@ -143,10 +151,12 @@ void BM_Movers200OneFrame(benchmark::State& state) {
     for (std::size_t i = 0; i < level.movers.size(); ++i) wish.push_back(Vec3(r.range(-1, 1), 0, r.range(-1, 1)) * 3.f);
     const float dt = 1.f / 60.f;
     int frame = 0;
+    const bench::LoopAllocations allocations;
     for (auto _ : state) {
         const float turn = (frame++ % 240) < 120 ? 1.f : -1.f;  // back and forth, so they stay in the play area
         for (std::size_t i = 0; i < level.movers.size(); ++i) level.movers[i]->move(Vec3(wish[i].x * turn, -2.f, wish[i].z * turn) * dt);
     }
+    allocations.report(state);
     state.counters["movers"] = static_cast<double>(level.movers.size());
 }
 BENCHMARK(BM_Movers200OneFrame)->Unit(benchmark::kMicrosecond);
@@ -163,7 +173,9 @@ void BM_StepLevel(benchmark::State& state) {
         o->add<RigidBody>();
     }
     PhysicsWorld& w = level.engine->physics();
+    const bench::LoopAllocations allocations;
     for (auto _ : state) w.step(0.02f);
+    allocations.report(state);
 }
 BENCHMARK(BM_StepLevel)->Unit(benchmark::kMicrosecond);
 

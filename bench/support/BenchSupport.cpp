@@ -1,5 +1,6 @@
 #include "support/BenchSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -122,6 +123,12 @@ void Tally::report(benchmark::State& state) const {
     state.counters["worst_us"] = worst_ * 1e6;
     state.counters["allocs"] = static_cast<double>(allocations_) / static_cast<double>(count_);
     state.counters["mallocs"] = static_cast<double>(mallocs_) / static_cast<double>(count_);
+}
+
+void LoopAllocations::report(benchmark::State& state) const {
+    const auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs"] = static_cast<double>(allocations() - allocations_) / n;
+    state.counters["mallocs"] = static_cast<double>(mallocs() - mallocs_) / n;
 }
 
 } // namespace tg::bench

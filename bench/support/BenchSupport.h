@@ -47,6 +47,17 @@ private:
     std::uint64_t count_ = 0;
 };
 
+/// The allocations of a benchmark timed by its own loop, per iteration ("allocs", "mallocs"
+/// as a Tally prints them): taken as the loop starts, printed when it is over.
+class LoopAllocations {
+public:
+    LoopAllocations() : allocations_(allocations()), mallocs_(mallocs()) {}
+    void report(benchmark::State& state) const;
+
+private:
+    std::uint64_t allocations_, mallocs_;
+};
+
 /// With $TALLGRASS_BENCH_ITERATIONS set, a benchmark runs exactly that many iterations (to
 /// count instructions under callgrind, see bench/callgrind.sh).
 void fixedIterations(benchmark::internal::Benchmark* b);
