@@ -6,7 +6,7 @@
 #   bench/callgrind_frames.sh build BM_WholeMission/20
 #
 # Prints the median, the worst frame (its index from the first frame after the load) and the
-# ratio; the counts of every frame are left in a file it names.
+# ratio, then the five worst frames; the counts of every frame are left in a file it names.
 set -eu
 build=$1
 filter=$2
@@ -32,3 +32,7 @@ awk -v filter="$filter" -v file="$dir/frames" -v median="$median" '
         printf "%s: %d frames, median %d instructions, worst %d (frame %d), %.2fx the median\n", filter, NR, median, worst, at, worst / median
         print "every frame: " file
     }' "$dir/frames"
+# The five worst, to see whether the worst is alone or one of a kind.
+printf 'worst five (frame: instructions):'
+awk '{ print NR - 1, $1 }' "$dir/frames" | sort -k2 -n -r | head -5 | awk '{ printf " %d: %d", $1, $2 } END { print "" }'
+
