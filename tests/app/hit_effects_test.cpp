@@ -2,6 +2,7 @@
 // scope at 200 m, how long it lasts, and how the picture keeps an effect's age.
 
 #include "app/render/HitEffects.h"
+#include "support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,17 @@ TEST(HitEffects, AnEffectAgesFromWhenItWasFirstSeenAndIsForgottenWhenGone) {
     HitEffects::strike(Surface::Earth, std::uint32_t(42u * 2654435761u), Vec3(0), Vec3(0, 0, 1), 1.f, expected);
     HitEffects::strike(Surface::Rock, std::uint32_t(43u * 2654435761u), Vec3(0, 0, 30), Vec3(0, 0, 1), 0.f, expected);
     EXPECT_TRUE(same(ordered(hits.sprites()), ordered(expected)));
+    // Frames of the same effects growing older make nothing new (once the lists the picture
+    // swaps between have both held two).
+    if (!allocationsCounted()) return;
+    v.time += 1.0 / 60.0;
+    hits.update(v);
+    const unsigned long long before = allocationsMade();
+    for (int i = 0; i < 60; ++i) {
+        v.time += 1.0 / 60.0;
+        hits.update(v);
+    }
+    EXPECT_EQ(allocationsMade() - before, 0u) << "allocations in 60 frames of two effects";
 }
 
 } // namespace

@@ -142,9 +142,9 @@ void HitEffects::update(const WorldView& view) {
     sprites_.clear();
     seen_.clear();
     for (const EffectDraw& e : view.effects) {
-        auto it = born_.find(e.id);
+        const auto it = std::find_if(born_.begin(), born_.end(), [&](const auto& b) { return b.first == e.id; });
         const double born = it == born_.end() ? view.time : it->second;
-        seen_.emplace(e.id, born);
+        seen_.emplace_back(e.id, born);
         const Vec3 out = forwardOf(e.rotation);
         strike(e.surface, std::uint32_t(e.id * 2654435761u), e.position, out, float(view.time - born), sprites_);
     }

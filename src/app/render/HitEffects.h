@@ -12,7 +12,7 @@
 #include "app/render/SceneView.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tg {
@@ -49,8 +49,11 @@ public:
                        std::vector<Sprite>& sprites);
 
 private:
-    std::unordered_map<std::uint64_t, double> born_;
-    std::unordered_map<std::uint64_t, double> seen_;  // this frame's, swapped in
+    /// When each effect was first seen, by id. A handful are alive at once, so plain lists
+    /// searched in full do, and they keep their room: a frame with effects allocates nothing.
+    using Births = std::vector<std::pair<std::uint64_t, double>>;
+    Births born_;
+    Births seen_;  // this frame's, swapped in
     std::vector<Sprite> sprites_;
 };
 
