@@ -4,7 +4,16 @@
 #include "app/core/Headless.h"
 #include "app/window/GameApp.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The ground's bakes and the software rasteriser's threads would each grow a heap of their
+    // own that keeps what they freed resident; two heaps hold a window's peak about 10 MB lower.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     tg::Options options;
     if (auto status = tg::parseCommandLine(argc, argv, options)) return *status;
     if (options.headless || options.validate) return tg::runHeadless(options);
