@@ -128,31 +128,21 @@ void LevelManager::InfraredFunc() {
         Log::error("infrared: no colour-curves effect on the object tagged \"MainCamera\"");
         return;
     }
+    effect->setEnabled(wasOff);
+    if (!(wasOff ? InfraredActiveFunc() : InfraredDeActiveFunc())) return;
+    infraCheck = !wasOff;
     MaterialScript* materials = MaterialScript::instance.get();
-    if (wasOff) {
-        effect->setEnabled(true);
-        if (!switchMarkers(true)) return;
-        infraCheck = false;
-        if (!materials) {
-            Log::error("infrared: no MaterialScript in the scene to change the deer's skins");
-            return;
-        }
-        materials->MaterialActiveFunc();
-    } else {
-        effect->setEnabled(false);
-        if (!switchMarkers(false)) return;
-        infraCheck = true;
-        if (!materials) {
-            Log::error("infrared: no MaterialScript in the scene to change the deer's skins");
-            return;
-        }
-        materials->MaterialActiveInStartFunc();
+    if (!materials) {
+        Log::error("infrared: no MaterialScript in the scene to change the deer's skins");
+        return;
     }
+    if (wasOff) materials->MaterialActiveFunc();
+    else materials->MaterialActiveInStartFunc();
     Log::info(infraCheck ? "True" : "False");
 }
 
-void LevelManager::InfraredActiveFunc() { switchMarkers(true); }
-void LevelManager::InfraredDeActiveFunc() { switchMarkers(false); }
+bool LevelManager::InfraredActiveFunc() { return switchMarkers(true); }
+bool LevelManager::InfraredDeActiveFunc() { return switchMarkers(false); }
 
 bool LevelManager::switchMarkers(bool active) {
     const int mission = engine().settings().getInt("StartDeerlevel");

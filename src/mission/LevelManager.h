@@ -53,9 +53,9 @@ public:
     void InfraredFunc();
 
 private:
-    void InfraredActiveFunc();
-    void InfraredDeActiveFunc();
-    /// False when a marker path was broken (already reported).
+    /// The mission's markers on, or off; false when a marker path was broken (already reported).
+    bool InfraredActiveFunc();
+    bool InfraredDeActiveFunc();
     bool switchMarkers(bool active);
     void setUpMission(int mission);
     void chooseRig();

@@ -31,16 +31,6 @@ void ContractCheck::forEachObject(const std::function<void(const SceneObject&)>&
     for (const auto& r : roots_) visit(*r, f);
 }
 
-bool ContractCheck::needOnObject(std::string_view cls, const std::string& what) {
-    if (subject_ && componentNamed(subject_->object(), cls)) return true;
-    problem(what);
-    return false;
-}
-
-void ContractCheck::needClip(const ClipAnimation& clips, const std::string& field, const std::string& clip) {
-    if (!clips.hasClip(clip)) problem(clips.object(), field + " plays \"" + clip + "\", which the ClipAnimation lacks");
-}
-
 bool ContractCheck::needExtent(const std::string& field, const Vec3& extent) {
     if (!subject_) return false;
     const Vec3 scale = subject_->object().lossyScale();

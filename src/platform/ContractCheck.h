@@ -53,12 +53,6 @@ public:
         problem(std::string(field) + " is not assigned");
         return false;
     }
-    /// True when the component's object carries a `cls` (a registered class name); otherwise
-    /// the problem `what`.
-    bool needOnObject(std::string_view cls, const std::string& what);
-    /// A clip of `clips` must be named `clip`; otherwise "FIELD plays "CLIP", which the
-    /// ClipAnimation lacks", told at the clips' object.
-    void needClip(const ClipAnimation& clips, const std::string& field, const std::string& clip);
     /// A shape's `extent` (a size, or radii) at its object's scale in the world must be above 0
     /// and finite on every axis; otherwise "FIELD ... has no size", told at the object.
     bool needExtent(const std::string& field, const Vec3& extent);

@@ -437,13 +437,6 @@ SceneObject* Engine::findWithTag(const std::string& tag) const {
     return found;
 }
 
-void Engine::findAllWithTag(const std::string& tag, std::vector<SceneObject*>& out) const {
-    if (!scene_) return;
-    scene_->forEach([&](SceneObject& o) {
-        if (o.tag() == tag && o.activeInTree()) out.push_back(&o);
-    });
-}
-
 SceneObject* Engine::findByName(const std::string& name) const {
     if (!scene_) return nullptr;
     if (name.find('/') != std::string::npos) {

@@ -162,7 +162,6 @@ public:
     void destroy(SceneObject* object, float delay = 0.f);
     void destroy(Component* component);
     SceneObject* findWithTag(const std::string& tag) const;
-    void findAllWithTag(const std::string& tag, std::vector<SceneObject*>& out) const;
     SceneObject* findByName(const std::string& name) const;
     /// The first created, live component of type T on an object active in the tree, in creation
     /// order; a look-up walks only the components of the classes that are a T.

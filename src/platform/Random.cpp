@@ -19,6 +19,4 @@ int Random::range(int lo, int hi) {
 
 float Random::value() { return static_cast<float>(static_cast<double>(engine()() >> 11) * (1.0 / 9007199254740991.0)); }
 
-float Random::rangeFloat(float lo, float hi) { return lo + (hi - lo) * value(); }
-
 } // namespace tg

@@ -11,8 +11,6 @@ public:
     static void seed(std::uint64_t s);
     /// Uniform whole number in [lo, hi]; hi below lo gives lo.
     static int range(int lo, int hi);
-    /// Uniform number in [lo, hi].
-    static float rangeFloat(float lo, float hi);
     /// Uniform number in [0, 1].
     static float value();
 

@@ -66,7 +66,6 @@ public:
     void InvokedGameOver();
 
     // ---- state the tests, the bot and the renderer read ----------------------------------
-    bool hitDuringFlight() const { return hited; }
     bool hitByFirstRay() const { return firsthited; }
     bool flightEnded() const { return destroyed; }
     int hitCount() const { return hitcount; }

@@ -62,7 +62,6 @@ public:
     int voiceCount() const { return int(voices_.size()); }
 
     void setBusGain(Bus bus, float gain);
-    float busGain(Bus bus) const { return buses_[std::size_t(bus)].gain; }
     /// Pulls `bus` down to `gain` within a few milliseconds, holds it `hold` seconds, then lets
     /// it back up over `release` seconds. A deeper duck during another wins.
     void duck(Bus bus, float gain, float hold, float release);

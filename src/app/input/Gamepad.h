@@ -29,7 +29,6 @@ public:
     void handle(const SDL_Event& event, Input& input);
     /// Adds the sticks and triggers to this frame's input; `seconds` is the frame's length.
     void finishFrame(Input& input, float seconds);
-    int connected() const { return int(pads_.size()); }
 
     /// A stick axis (-32768..32767) as -1..1 with the dead zone taken out and the rest rescaled.
     static float axis(int raw, float deadZone);

@@ -72,7 +72,6 @@ public:
     const std::string& glVersion() const { return version_; }
     /// The context is OpenGL ES.
     bool gles() const { return gles_; }
-    InputMapper& inputMapper() { return mapper_; }
     SDL_Window* handle() const { return window_; }
 
 private:

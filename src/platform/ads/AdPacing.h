@@ -42,7 +42,6 @@ public:
     /// How long the video on screen has played, and how much play there was since the last
     /// default video.
     double videoSeconds() const { return videoElapsed_; }
-    double playClock() const { return playClock_; }
 
 private:
     double playClock_ = 0;     // play since the last default video (or the start)

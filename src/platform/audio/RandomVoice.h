@@ -27,9 +27,6 @@ public:
     void onFrame() override;
     void checkContract(ContractCheck& check) const override;
 
-    /// Seconds until the next call.
-    float untilNext() const { return wait_; }
-
 private:
     float uniform(float lo, float hi);
 

@@ -12,7 +12,6 @@ void ActionPreset::Shot(SceneObject& bullet) {
     // A new shot takes the view over from one still being followed.
     stopFollowing();
     bullet_ = Ref<SceneObject>(&bullet);
-    targetHit_ = false;
     heardPoint_ = false;
     ++notices_.shots;
 }
@@ -32,7 +31,6 @@ void ActionPreset::TargetDetected(Component& bullet, Component& receiver, const 
 void ActionPreset::TargetHit(Component& /*bullet*/, Component& receiver, const Vec3& point) {
     ++notices_.targetHits;
     heard(receiver, point);
-    targetHit_ = true;
 }
 
 void ActionPreset::BulletDestroyed() {

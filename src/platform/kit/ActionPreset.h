@@ -55,12 +55,8 @@ public:
     bool stopped() const { return stopped_; }
     /// True while the bullet has ended and the view still holds on the impact.
     bool holding() const { return holding_; }
-    /// True while this preset holds the game in slow motion.
-    bool slowingTime() const { return slowed_; }
     /// The bullet of the latest shot, nullptr once it is gone.
     SceneObject* bullet() const { return bullet_.get(); }
-    bool targetWasHit() const { return targetHit_; }
-    const Vec3& lastPoint() const { return lastPoint_; }
     /// The receiver named by the latest detection or hit notice.
     Component* lastReceiver() const { return lastReceiver_.get(); }
     const Notices& notices() const { return notices_; }
@@ -83,7 +79,6 @@ private:
     Notices notices_;
     bool following_ = false;
     bool slowed_ = false;
-    bool targetHit_ = false;
     bool heardPoint_ = false;
     bool stopped_ = false;
     bool holding_ = false;
