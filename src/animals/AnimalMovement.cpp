@@ -2,10 +2,6 @@
 
 namespace tg {
 
-TG_COMPONENT(AnimalMovement) {
-    WaypointAnimal::describe(c);
-    TG_FIELD(c, animalSounds);
-    TG_FIELD(c, wild);
-}
+TG_COMPONENT(AnimalMovement) { WildAnimal::describe(c); }
 
 } // namespace tg

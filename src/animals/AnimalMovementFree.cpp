@@ -2,10 +2,6 @@
 
 namespace tg {
 
-TG_COMPONENT(AnimalMovementFree) {
-    WaypointAnimal::describe(c);
-    TG_FIELD(c, animalSounds);
-    TG_FIELD(c, wild);
-}
+TG_COMPONENT(AnimalMovementFree) { WildAnimal::describe(c); }
 
 } // namespace tg

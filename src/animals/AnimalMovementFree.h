@@ -2,20 +2,13 @@
 // A free walker: walks the route without ever pausing by itself; a bump into an obstacle
 // stops it until it is alarmed. Its attacks on the protected deer fail the mission.
 
-#include "animals/WaypointAnimal.h"
+#include "animals/WildAnimal.h"
 
 namespace tg {
 
-class AnimalMovementFree : public WaypointAnimal {
+class AnimalMovementFree : public WildAnimal {
 public:
-    AnimalMovementFree() : WaypointAnimal(kAnimalMovementFreeRules) {}
-
-    std::vector<std::string> animalSounds;  // 0 the roar, 1 the attack sound
-    bool wild = false;  // alarmed: charges and attacks; tame: flees along the route
-
-protected:
-    const std::vector<std::string>& sounds() const override { return animalSounds; }
-    bool isWild() const override { return wild; }
+    AnimalMovementFree() : WildAnimal(kAnimalMovementFreeRules) {}
 };
 
 } // namespace tg

@@ -8,7 +8,8 @@
 //
 // The members of the family (AnimalMovement, AnimalMovementFree, LoinMovement, BearMovement,
 // WolfMovement) differ only where their row of MovementRules says, in the name of their
-// sound array and in whether they have a `wild` switch.
+// sound array and in whether they have a `wild` switch (the two that have one share it
+// through WildAnimal).
 
 #include "animals/MovementRules.h"
 #include "animals/RouteWalker.h"
