@@ -16,11 +16,13 @@ const Kind skyOrCloud = [](const Rgb& c) {
 };
 // The ground of a hunt: green or golden grass, earth; never the sky's blue.
 const Kind grassOrEarth = [](const Rgb& c) { return c.g > c.b + 12 && c.g > 50 && c.r < c.g * 2; };
-// Snow: bright and nearly grey (it takes the sky's tint at dusk).
+// Snow: bright and nearly grey.
 const Kind snow = [](const Rgb& c) {
     const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
     return c.sum() > 420 && hi - lo < 50;
 };
+// Snow at dusk is cold blue-grey: never redder than it is blue or green (lavender is).
+const Kind coldSnow = [](const Rgb& c) { return snow(c) && c.b >= c.r && c.g + 4 >= c.r; };
 
 /// Small bright spots: pixels brighter than both of their neighbours a few pixels to each side
 /// (a smooth sky or cloud has none; a falling flake is one).
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
     atLeastShare(hunt4, "hunt, mission 4: ground below it", {0.15, 0.6, 0.5, 0.85}, grassOrEarth, 0.9);
     // The snow mission: snow on the ground in front, flakes in the air above it.
     atLeastShare(snowy, "snow, mission 14: snow on the ground", {0.15, 0.58, 0.5, 0.85}, snow, 0.8);
+    atLeastShare(snowy, "snow, mission 14: cold blue-grey at dusk, not lavender", {0.15, 0.58, 0.5, 0.85}, coldSnow,
+                 0.8);
     atMostShare(snowy, "snow, mission 14: no grass showing through", {0.15, 0.58, 0.5, 0.85}, grassOrEarth, 0.05);
     const Region air{0.05, 0.15, 0.75, 0.4};
     report(spots(snowy, air) >= 20 && spots(hunt4, air) <= 8,
