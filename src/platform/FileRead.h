@@ -9,9 +9,20 @@
 
 namespace tg {
 
-/// Reads the whole of a regular file of at most maxBytes into text. On failure returns
-/// false and sets why to the reason, without the path ("is not a regular file", "is 20 MiB;
-/// at most 16 MiB is read", "cannot be read: No such file or directory").
+/// What kept a file from being read.
+enum class ReadFault {
+    None,
+    CannotRead,  // the system refused (why: its words, "No such file or directory")
+    WrongKind,   // a folder, FIFO, device or socket (why: "is not a regular file", "is a folder, not a file")
+    TooLarge,    // more than the limit, or grew past it while read (why: "is 20 MiB; at most 16 MiB is read")
+};
+
+/// Reads the whole of a regular file of at most maxBytes into text, and tells what kept it
+/// from being read (None when nothing did), with the reason in why, without the path.
+ReadFault readFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& text, std::string& why);
+
+/// The same as a yes or no, for the callers that only tell the reason: why as above, the
+/// system's words after "cannot be read: ".
 bool readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& text, std::string& why);
 
 /// Whether a file may be written at path without waiting on it: it does not exist yet, or is

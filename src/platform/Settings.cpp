@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/FileRead.h"
 #include "platform/FolderLock.h"
 #include "platform/Log.h"
 
@@ -400,43 +401,21 @@ void Settings::load() {
         changed();
         return;
     }
-    std::string text;
-    {
-        // O_NONBLOCK: a FIFO put in the file's place since it was looked at must not stall
-        // the game; it is found out below and moved aside like any file of the wrong kind.
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return unreadable(std::strerror(errno));
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            ::close(fd);
-            moveAside("is not a regular file", kDefaults);
-            changed();
-            return;
-        }
-        // Measured once opened: another game may rename a longer file into place at any
-        // moment, and one read to an earlier length would look damaged.
-        const auto held = static_cast<std::uintmax_t>(opened.st_size);
-        if (held > kMaxFileBytes) {
-            ::close(fd);
-            moveAside("is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB", kDefaults);
-            changed();
-            return;
-        }
-        text.resize(static_cast<std::size_t>(held));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const std::string reason = std::strerror(errno);
-                ::close(fd);
-                return unreadable(reason);
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        text.resize(got);
+    // Read from the file as opened, never waiting: a FIFO put in the file's place since it
+    // was looked at must not stall the game, and another game may rename a longer file into
+    // place at any moment. A file of the wrong kind or size is moved aside like a damaged one.
+    std::string text, why;
+    switch (readFile(file_, kMaxFileBytes, text, why)) {
+    case ReadFault::None: break;
+    case ReadFault::CannotRead: return unreadable(why);
+    case ReadFault::WrongKind:
+        moveAside("is not a regular file", kDefaults);
+        changed();
+        return;
+    case ReadFault::TooLarge:
+        moveAside("is larger than " + sizeWords(kMaxFileBytes), kDefaults);
+        changed();
+        return;
     }
 
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
