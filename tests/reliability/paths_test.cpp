@@ -16,9 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <tuple>
 
 #include <sys/stat.h>
-#include <tuple>
 
 #ifndef TG_TALLGRASS_EXE
 #error "TG_TALLGRASS_EXE must name the game program"
