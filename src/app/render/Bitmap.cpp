@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tg {
 
@@ -98,9 +99,14 @@ float Bitmap::coverage(float cut) const {
     return float(n) / float(pixels_.size() / 4);
 }
 
-std::vector<Bitmap> Bitmap::mipChain(bool keepCoverage, float alphaCut) const {
-    std::vector<Bitmap> chain{*this};
+std::vector<Bitmap> Bitmap::mipChain(bool keepCoverage, float alphaCut) const& {
+    return Bitmap(*this).mipChain(keepCoverage, alphaCut);
+}
+
+std::vector<Bitmap> Bitmap::mipChain(bool keepCoverage, float alphaCut) && {
     const float wanted = keepCoverage ? coverage(alphaCut) : 0.f;
+    std::vector<Bitmap> chain;
+    chain.push_back(std::move(*this));
     while (chain.back().width() > 1 || chain.back().height() > 1) {
         Bitmap next = chain.back().half();
         if (keepCoverage && wanted > 0.f) {

@@ -32,7 +32,9 @@ public:
     /// Half the size, each pixel the mean of four (the last level is 1 x 1). With
     /// `keepCoverage`, alpha is scaled so the share of pixels at or above `alphaCut` stays as
     /// it was at full size: cut-out cards (grass, leaves) do not thin away in the distance.
-    std::vector<Bitmap> mipChain(bool keepCoverage = false, float alphaCut = 0.5f) const;
+    std::vector<Bitmap> mipChain(bool keepCoverage = false, float alphaCut = 0.5f) const&;
+    /// The same, with this picture itself as the first level (no copy of a large map is made).
+    std::vector<Bitmap> mipChain(bool keepCoverage = false, float alphaCut = 0.5f) &&;
     /// The share of pixels whose alpha reaches `cut`.
     float coverage(float cut) const;
 
