@@ -1,6 +1,6 @@
 #pragma once
-// What both hit-zone classes do with a hit before their own part: the damage of the zone, and
-// the read-out of where the shot struck.
+// What the hit zones (DamageZone and its two classes) do with a hit and ask of their scene: the
+// damage of the zone, the read-out of where the shot struck, the collider and damage manager.
 
 #include "platform/ContractCheck.h"
 #include "platform/Engine.h"

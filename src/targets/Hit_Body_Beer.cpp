@@ -5,15 +5,6 @@
 
 namespace tg {
 
-void Hit_Body_Beer::onStart() { damageManage = hitzone::findManager(damageManage, RootObject); }
-
-void Hit_Body_Beer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
-    hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
-    hitzone::showHit(object(), hit, bullet);
-    AddAudio(hit.point);
-    Brenn_BulletHiter::OnHit(hit, bullet);
-}
-
 void Hit_Body_Beer::checkContract(ContractCheck& check) const {
     const DamageManager* manager = hitzone::checkZone(check, damageManage, RootObject);
     if (manager && (Suffix < 0 || static_cast<std::size_t>(Suffix) >= manager->deadbody.size()))
@@ -21,11 +12,6 @@ void Hit_Body_Beer::checkContract(ContractCheck& check) const {
                       std::to_string(manager->deadbody.size()) + "), so kills through this zone do not count");
 }
 
-TG_COMPONENT(Hit_Body_Beer) {
-    c.base("Brenn_BulletHiter");
-    TG_FIELD(c, Suffix);
-    TG_FIELD(c, DamageMult);
-    TG_FIELD(c, damageManage);
-}
+TG_COMPONENT(Hit_Body_Beer) { DamageZone::describe(c); }
 
 } // namespace tg

@@ -12,13 +12,8 @@ namespace {
 constexpr float kGameOverDelay = 0.5f;
 } // namespace
 
-void Hit_Body_Deer::onStart() { damageManage = hitzone::findManager(damageManage, RootObject); }
-
 void Hit_Body_Deer::OnHit(const RayHit& hit, Brenn_Bullet& bullet) {
-    hitzone::applyHit(damageManage.get(), hit, bullet, DamageMult, Suffix);
-    hitzone::showHit(object(), hit, bullet);
-    AddAudio(hit.point);
-    Brenn_BulletHiter::OnHit(hit, bullet);
+    DamageZone::OnHit(hit, bullet);
     // A kill above has just taken one off; the protected deer was never a target.
     ++LevelManager::deers;
     invoke("GameOverFunc", kGameOverDelay);
@@ -34,10 +29,7 @@ void Hit_Body_Deer::checkContract(ContractCheck& check) const {
 }
 
 TG_COMPONENT(Hit_Body_Deer) {
-    c.base("Brenn_BulletHiter");
-    TG_FIELD(c, Suffix);
-    TG_FIELD(c, DamageMult);
-    TG_FIELD(c, damageManage);
+    DamageZone::describe(c);
     TG_OP(c, GameOverFunc);
 }
 
