@@ -176,6 +176,27 @@ TEST_F(SoundOutputTest, EveryShotIsHeardCentredThenItsBoltAndTheAmbienceDipsUnde
     EXPECT_FLOAT_EQ(sound.withMixer([](Mixer& m) { return m.duckGain(Bus::Ambience); }), 1.f);
 }
 
+TEST_F(SoundOutputTest, ASlowStartBeginsTheLoopsAndWhatWasJustAskedNotEverySoundSinceLaunch) {
+    // While the clips are being made the requests wait on the bus. A second of a herd's calls
+    // begun late, all at once, would be a wall of sound; what would be over by now is skipped.
+    ears();
+    AudioSource* wind = source("wind", true, Vec3(0, 0, 5));
+    wind->play();
+    std::vector<AudioSource*> herd;
+    for (int i = 0; i < 8; ++i) herd.push_back(source("roar", false, Vec3(float(i) - 4.f, 0, 6)));
+    for (int f = 0; f < 60; ++f) {
+        if (f % 6 == 0) herd[std::size_t(f / 6) % herd.size()]->playOneShot("roar");
+        frames(1);  // no update: the sound output is still waiting for its clips
+    }
+    source("sting", false, Vec3(0, 0, 1))->play();  // the interface's and the music's wait
+    frames(30);
+    herd[0]->playOneShot("growl");  // asked for in the frame the clips are ready
+    sound.update(engine);
+    // The wind's loop, the sting and the newest call.
+    EXPECT_EQ(sound.voicesStarted(), 3);
+    EXPECT_EQ(voices(), 3);
+}
+
 /// The loudest 50 ms (RMS of both sides) the sound output makes of sounds started in one frame:
 /// each a source's clip played a metre from the camera, or "rifle", one shot of the hunter's
 /// own rifle.

@@ -40,6 +40,8 @@ constexpr float kShotDuck = 0.3f, kShotDuckHold = 0.15f, kShotDuckRelease = 1.8f
 // The bolt is done well before the rifle may fire again.
 constexpr float kBoltShare = 0.9f, kBoltLevel = 0.55f;
 constexpr float kClickLevel = 0.7f;
+/// A sound that does not loop, asked for this long before the clips were ready, is not begun.
+constexpr float kLateSeconds = 0.25f;
 /// A voice pushed out by a nearer one of its clip fades over this long.
 constexpr float kLimitFadeSeconds = 0.12f;
 /// How often the ambience looks whether snow is falling, and at the longest how often the
@@ -359,6 +361,18 @@ void SoundOutput::follow(Mixer& mixer, Playing& p) {
     place(mixer, p);
 }
 
+bool SoundOutput::overBy(const AudioEvent& e, std::uint64_t frame, float frameSeconds) {
+    // Asked for while the clips were still being made (a slow start): a sound of the world
+    // that does not loop and was asked for a while ago would be over by now. Begun late, every
+    // one of them at once, they would be a wall of sound; the loops, what was asked just now,
+    // and the interface's and the music's sounds (a sting late is better than none) are heard.
+    if (e.kind == AudioEvent::Kind::Stop || e.frame >= frame) return false;
+    if (e.kind == AudioEvent::Kind::Play && e.source && e.source->loop) return false;
+    const Bus bus = profileOf(soundFor(e.clip).clip).bus;
+    if (bus != Bus::Effects && bus != Bus::Voices) return false;
+    return float(frame - e.frame) * std::max(frameSeconds, 1.f / 240.f) > kLateSeconds;
+}
+
 void SoundOutput::handle(Mixer& mixer, const AudioEvent& e) {
     switch (e.kind) {
     case AudioEvent::Kind::Play:
@@ -408,9 +422,11 @@ void SoundOutput::update(Engine& engine) {
     listenFrom();
     std::vector<AudioEvent> events;
     events.swap(bus.pending);
+    const std::uint64_t frame = engine.time().frameCount;
     device_.change([&](Mixer& mixer) {
         mixer.setMasterVolume(std::clamp(engine.audioVolume, 0.f, 1.f));
-        for (const AudioEvent& e : events) handle(mixer, e);
+        for (const AudioEvent& e : events)
+            if (!overBy(e, frame, engine.time().unscaledDeltaTime)) handle(mixer, e);
         for (Playing& p : playing_) {
             if (p.voice == 0) continue;
             if (!mixer.isPlaying(p.voice)) {

@@ -86,6 +86,9 @@ public:
     static SoundChoice soundFor(const std::string& name);
     /// The mix settings of a clip.
     static SoundProfile profileOf(const std::string& clip);
+    /// True when `e`, asked for at its frame, is a sound that would be over by `frame`, each
+    /// frame taking `frameSeconds` (events wait while the clips are being made).
+    static bool overBy(const AudioEvent& e, std::uint64_t frame, float frameSeconds);
     /// The bolt of a rifle firing `fireRate` shots a second, `boltSeconds` long as made: worked
     /// when the hunter's hand is seen to work it, and always done before the rifle may fire again.
     static BoltTiming boltFor(float fireRate, float boltSeconds);
