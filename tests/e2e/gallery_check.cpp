@@ -94,18 +94,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::map<std::string, Picture> shots;
-    for (const char* name : {"deer-10m", "lion-10m", "bear-10m", "wolf-10m", "shooter-10m", "deer-dead-12m",
-                             "lion-dead-12m", "deer-100m", "lion-100m", "bear-100m", "wolf-100m", "shooter-100m",
-                             "dust-200m", "bullet-tracer", "bullet-hit", "deer-dead-100m", "infrared-deer",
-                             "infrared-lion"}) {
-        Picture p;
-        if (load(dir, std::string(name) + ".png", p)) {
-            report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
-            notBlank(p, name);
-            shots[name] = std::move(p);
-        }
-    }
+    std::map<std::string, Picture> shots =
+        loadShots(dir, {"deer-10m", "lion-10m", "bear-10m", "wolf-10m", "shooter-10m", "deer-dead-12m", "lion-dead-12m",
+                        "deer-100m", "lion-100m", "bear-100m", "wolf-100m", "shooter-100m", "dust-200m",
+                        "bullet-tracer", "bullet-hit", "deer-dead-100m", "infrared-deer", "infrared-lion"});
     if (failures) return 1;
 
     // Near with the naked eye and far through the scope, each kind the same shape and coat;

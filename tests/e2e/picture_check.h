@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -128,6 +129,21 @@ inline void notBlank(const Picture& p, const std::string& name) {
             colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
         }
     report(colours.size() > 40, name + ": not blank (" + std::to_string(colours.size()) + " colours)");
+}
+
+/// Loads the run's named shots (NAME.png in `dir`), each checked to be a 1280x720 picture
+/// that is not blank; a shot missing or wrong is reported and left out.
+inline std::map<std::string, Picture> loadShots(const std::string& dir, std::initializer_list<const char*> names) {
+    std::map<std::string, Picture> shots;
+    for (const char* name : names) {
+        Picture p;
+        if (load(dir, std::string(name) + ".png", p)) {
+            report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
+            notBlank(p, name);
+            shots[name] = std::move(p);
+        }
+    }
+    return shots;
 }
 
 inline void atLeastShare(const Picture& p, const std::string& what, const Region& r, const Kind& k, double least) {

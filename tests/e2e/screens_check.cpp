@@ -55,16 +55,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::map<std::string, Picture> shots;
-    for (const char* name : {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete", "shop_locked",
-                             "shop_bought", "hunt3", "hunt4", "snow", "pause", "dead"}) {
-        Picture p;
-        if (load(dir, std::string(name) + ".png", p)) {
-            report(p.w == 1280 && p.h == 720, std::string(name) + ": 1280 x 720");
-            notBlank(p, name);
-            shots[name] = std::move(p);
-        }
-    }
+    std::map<std::string, Picture> shots =
+        loadShots(dir, {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete", "shop_locked",
+                        "shop_bought", "hunt3", "hunt4", "snow", "pause", "dead"});
     if (failures) return 1;
     const Picture &splash = shots["splash"], &menu = shots["menu"], &shop = shots["shop"], &briefing = shots["briefing"],
                   &hunt = shots["hunt"], &scope = shots["scope"], &infrared = shots["infrared"],
