@@ -328,6 +328,13 @@ public:
     }
 
     bool finished() const { return !engine_ || done_ >= kFrames; }
+    /// Begins a new take once the last is done; false, with the benchmark skipped and why, when
+    /// the scene cannot be set up.
+    bool ready(benchmark::State& state) {
+        if (!finished() || begin(error_)) return true;
+        state.SkipWithError(error_.c_str());
+        return false;
+    }
     /// Fires until 20 bullets are in flight; returns how many it fired.
     int topUp() {
         int fired = 0;
@@ -368,6 +375,7 @@ private:
     }
 
     int crowd_ = 200;
+    std::string error_;
     std::shared_ptr<SceneObject> kinds_[8];
     std::unique_ptr<Engine> engine_;
     std::shared_ptr<SceneObject> bullet_;
@@ -381,12 +389,8 @@ void BM_StressFrame(benchmark::State& state) {
     StressTake take;
     bench::Tally tally;
     double shots = 0.0, bullets = 0.0;
-    std::string error;
     for (auto _ : state) {
-        if (take.finished() && !take.begin(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!take.ready(state)) return;
         shots += take.topUp();
         bullets += bulletsInFlight(take.engine());
         bench::measure(state, tally, [&] { take.run(); });
@@ -408,12 +412,8 @@ void BM_StressView(benchmark::State& state) {
     WorldView view;
     std::array<Mat4, SkinMesh::kMaxBones> skin{};
     double bodies = 0.0;
-    std::string error;
     for (auto _ : state) {
-        if (take.finished() && !take.begin(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!take.ready(state)) return;
         take.topUp();
         take.run();
         int posed = 0;
@@ -440,12 +440,8 @@ BENCHMARK(BM_StressView)->Apply(bench::fixedIterations)->UseManualTime()->Unit(b
 void BM_CrowdFrame(benchmark::State& state) {
     StressTake take(static_cast<int>(state.range(0)));
     bench::Tally tally;
-    std::string error;
     for (auto _ : state) {
-        if (take.finished() && !take.begin(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!take.ready(state)) return;
         take.topUp();
         bench::measure(state, tally, [&] { take.run(); });
     }
