@@ -115,6 +115,32 @@ TEST_F(WindowRendererTest, SkyAboveGroundBelowAndModelsWhereTheyStand) {
     EXPECT_LT(left.b, left.r + 60);
 }
 
+// A renderer started for the splash builds only the interface; the world it left for later
+// must still be whole in the first frame that has a camera, and in one built between frames.
+TEST_F(WindowRendererTest, AWorldLeftForLaterIsDrawnWhole) {
+    box({0, 2, 8}, {0.9f, 0.1f, 0.1f, 1});
+    RenderOptions later;
+    later.worldAtStart = false;
+    for (bool warmed : {false, true}) {
+        SCOPED_TRACE(warmed ? "built between frames" : "built by the first world frame");
+        Renderer fresh;
+        ASSERT_TRUE(fresh.init(later));
+        EXPECT_FALSE(fresh.worldReady());
+        if (warmed) {
+            for (int i = 0; i < 16 && !fresh.worldReady(); ++i) ASSERT_TRUE(fresh.warmUp());
+            EXPECT_TRUE(fresh.worldReady());
+        }
+        frames(1);
+        fresh.draw(engine, kWidth, kHeight, AdScreen{});
+        picture = Screenshot::capture(kWidth, kHeight);
+        EXPECT_TRUE(fresh.worldReady());
+        const Rgb sky = at(kWidth / 2, 4), ground = at(kWidth / 2, kHeight - 4), middle = at(kWidth / 2, kHeight / 2);
+        EXPECT_GT(sky.b, sky.r + 40);
+        EXPECT_GT(ground.g, ground.b);
+        EXPECT_GT(middle.r, middle.g + 60) << "the box ahead";
+    }
+}
+
 TEST_F(WindowRendererTest, MeshesAreBuiltOnceAndNotEveryFrame) {
     for (int i = 0; i < 30; ++i) box({float(i % 6) - 3, 1, 10 + float(i / 6)}, {0.5f, 0.4f, 0.3f, 1});
     draw();

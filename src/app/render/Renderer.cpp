@@ -22,10 +22,39 @@ constexpr float kHandDepth = 0.01f;
 
 bool Renderer::init(const RenderOptions& options) {
     options_ = options;
-    if (!sky_.init() || !water_.init() || !snow_.init() || !effects_.init() || !post_.init() || !ui_.init()) return false;
+    worldBuilt_ = 0;
+    worldFailed_ = false;
     profileSet_ = false;
-    if (!applyQuality(options_.quality.value_or(Quality::Medium))) return false;
+    if (!ui_.init()) return false;
+    if (options_.worldAtStart && !buildWorld()) return false;
     return Gl::check("renderer set-up");
+}
+
+bool Renderer::buildWorldStep(int step) {
+    switch (step) {
+    case 0: return sky_.init();
+    case 1: return water_.init() && snow_.init();
+    case 2: return effects_.init() && post_.init();
+    // The quality level's programs: ground, models, grass and trees, with their shadow taps.
+    default: return applyQuality(options_.quality.value_or(Quality::Medium));
+    }
+}
+
+bool Renderer::buildWorld() {
+    while (!worldReady())
+        if (!warmUp()) return false;
+    return true;
+}
+
+bool Renderer::warmUp() {
+    if (worldFailed_) return false;
+    if (worldReady()) return true;
+    if (!buildWorldStep(worldBuilt_)) {
+        worldFailed_ = true;
+        return false;
+    }
+    ++worldBuilt_;
+    return true;
 }
 
 bool Renderer::applyQuality(Quality q) {
@@ -136,8 +165,10 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
     height = std::max(height, 1);
     stats_ = {};
     now_ = engine.time().unscaledTime;
-    applyQuality(wantedQuality(engine));
     collectWorld(engine, float(width) / float(height), view_);
+    // A world pass that does not build (logged) leaves the world undrawn, not the interface.
+    const bool world = view_.hasCamera && buildWorld();
+    if (worldReady()) applyQuality(wantedQuality(engine));
     cooling_.apply(view_);
     layout_.build(engine, width, height);
     if (view_.shotsFired != shotsSeen_) {
@@ -149,10 +180,10 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
     const int vw = std::max(1, int(std::lround(float(width) * scale)));
     const int vh = std::max(1, int(std::lround(float(height) * scale)));
     const bool edge = profile_.edgeFilter && profile_.msaaSamples <= 1;
-    const bool offscreen = view_.hasCamera && (vw != width || vh != height || profile_.msaaSamples > 1 ||
-                                               view_.infrared || edge);
+    const bool offscreen =
+        world && (vw != width || vh != height || profile_.msaaSamples > 1 || view_.infrared || edge);
     const bool drawn = offscreen && target_.resize(vw, vh, profile_.msaaSamples);
-    if (view_.hasCamera) {
+    if (world) {
         FrameContext f = context(drawn ? vw : width, drawn ? vh : height);
         prepareWorld(f);
         if (drawn) target_.bind();

@@ -55,6 +55,10 @@ struct RenderOptions {
     /// A level for this run; without one the stored setting decides (medium when unset).
     std::optional<Quality> quality;
     RenderScale scale = RenderScale::fixed(1.f);
+    /// False when the first scene draws only the interface (the splash): init() then builds
+    /// the interface alone, and the world's programs follow a pass a frame (warmUp()), or all
+    /// at once in the first frame that has a camera, whichever comes first.
+    bool worldAtStart = true;
 };
 
 class Renderer {
@@ -65,6 +69,12 @@ public:
 
     /// Builds the programs and pictures; false (logged) when a shader does not build.
     bool init(const RenderOptions& options = {});
+    /// Builds the next of the world's passes not built yet, if any: called between frames
+    /// while the first scene draws no world, so the first world frame compiles nothing.
+    /// False (logged) when a shader does not build.
+    bool warmUp();
+    /// True once every pass of the world is built.
+    bool worldReady() const { return worldBuilt_ == kWorldSteps; }
     /// Draws the frame on a window of `width` x `height` pixels, with `ads` on top.
     void draw(const Engine& engine, int width, int height, const AdScreen& ads);
     /// How long the last whole frame took (the automatic render scale follows it).
@@ -81,13 +91,20 @@ private:
     /// The level for this frame: the run's own, else the stored setting.
     Quality wantedQuality(const Engine& engine);
     bool applyQuality(Quality q);
+    /// Builds the world's pass number `step` (0 .. kWorldSteps - 1).
+    bool buildWorldStep(int step);
+    /// Builds every world pass still missing.
+    bool buildWorld();
     FrameContext context(int viewWidth, int viewHeight);
     /// Meshes, maps and shadows for the frame, before its picture is bound.
     void prepareWorld(FrameContext& f);
     void renderShadows(FrameContext& f, FrameUniforms::Block& block);
     void drawWorld(FrameContext& f);
 
+    static constexpr int kWorldSteps = 4;
     RenderOptions options_;
+    int worldBuilt_ = 0;  // world passes built so far, in buildWorldStep's order
+    bool worldFailed_ = false;
     QualityProfile profile_;
     bool profileSet_ = false;
     bool storedQualityWarned_ = false;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 namespace tg {
 
@@ -25,10 +26,21 @@ Vec4 withAlpha(Vec4 c, float a) {
 
 } // namespace
 
+UiRenderer::Faces UiRenderer::bakeFaces() {
+    Faces f;
+    f.regular.load(FontAtlas::kDefaultFont, kRegularFaceBake);
+    f.bold.load(FontAtlas::kHeavyFont, kHeavyFaceBake);
+    return f;
+}
+
 bool UiRenderer::init() {
+    // The faces are rasterised on a worker while the batch's program builds. (Started any
+    // earlier, while the window opens, the bake slows the opening by as much as it saves.)
+    auto baking = std::async(std::launch::async, bakeFaces);
     if (!batch_.init()) return false;
-    regular_.load(FontAtlas::kDefaultFont, kRegularFaceBake);
-    bold_.load(FontAtlas::kHeavyFont, kHeavyFaceBake);
+    Faces faces = baking.get();
+    regular_ = std::move(faces.regular);
+    bold_ = std::move(faces.bold);
     regularTexture_.upload(regular_.width(), regular_.height(), Texture::Format::Coverage, regular_.pixels().data());
     boldTexture_.upload(bold_.width(), bold_.height(), Texture::Format::Coverage, bold_.pixels().data());
     return true;

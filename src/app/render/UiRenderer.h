@@ -24,7 +24,7 @@ class UiLayout;
 
 class UiRenderer {
 public:
-    /// Builds the batch, bakes the fonts and draws the sprites; false (logged) when the shader fails.
+    /// Builds the batch and bakes the fonts; false (logged) when the shader fails.
     bool init();
 
     void begin(int width, int height);
@@ -55,6 +55,10 @@ private:
     void closeButton(const ScreenRect& r);
 
     UiBatch batch_;
+    struct Faces {
+        FontAtlas regular, bold;
+    };
+    static Faces bakeFaces();
     FontAtlas regular_, bold_;
     Texture regularTexture_, boldTexture_;
     static constexpr int kShapes = int(SpriteShape::SwitchOff) + 1;

@@ -121,7 +121,13 @@ private:
         std::string error;
         if (!options_.renderScale.empty())
             if (auto scale = RenderScale::parse(options_.renderScale, error)) r.scale = *scale;
+        // The splash shows only the interface: the world's programs build while it shows.
+        r.worldAtStart = !startsAtSplash();
         return r;
+    }
+
+    bool startsAtSplash() const {
+        return options_.script.empty() && options_.replay.empty() && !options_.mission;
     }
 
     /// Real time, frame after frame: the devices' input, or a record's when one is played back.
@@ -203,6 +209,8 @@ private:
     template <class F>
     void frame(const Input& in, float dt, Clock::time_point t0, F&& beforeSwap) {
         const Clock::time_point t1 = Clock::now();
+        // One world pass a frame while the splash shows, none before the first picture.
+        if (report_.size() > 0) renderer_.warmUp();
         step_->run(in, dt);
         sound_->update(*engine_);
         const Clock::time_point t2 = Clock::now();
