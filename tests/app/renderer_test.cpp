@@ -16,6 +16,9 @@
 #include "platform/render/Model.h"
 #include "platform/render/QualityChoice.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tg::test {
 namespace {
 
@@ -139,6 +142,37 @@ TEST_F(WindowRendererTest, AWorldLeftForLaterIsDrawnWhole) {
         EXPECT_GT(ground.g, ground.b);
         EXPECT_GT(middle.r, middle.g + 60) << "the box ahead";
     }
+}
+
+// Far away a tree is its picture, taken once and read back: upright, a fir wide at its foot
+// and narrow at its tip.
+TEST_F(WindowRendererTest, AFarTreeIsItsPictureTheRightWayUp) {
+    Model* tree = box({0, 0, 260}, Vec4(0.3f, 0.45f, 0.2f, 1), {40, 90, 40});
+    tree->kind = "tree";
+    // The tree's pictures are painted on a worker: draw until they are there.
+    for (int i = 0; i < 200 && renderer->stats().impostorsDrawn == 0; ++i) {
+        draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(renderer->stats().impostorsDrawn, 0);
+    const Mat4 vp = renderer->lastView().projection * renderer->lastView().view;
+    const Vec4 r = vp * Vec4(0, 0, 260, 1);
+    const int root = int((0.5f - 0.5f * r.y / r.w) * float(kHeight));  // from the top
+    // The tree's pixels in a band of rows: those unlike the sky at the row's left end.
+    auto treeIn = [&](int fromRow, int toRow) {
+        int n = 0;
+        for (int y = std::max(fromRow, 0); y < toRow; ++y) {
+            const Rgb sky = at(4, y);
+            for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
+                const Rgb p = at(x, y);
+                n += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 30 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const int foot = treeIn(root - 20, root - 5), tip = treeIn(root - 60, root - 45);
+    EXPECT_GT(tip, 0) << "its tip";
+    EXPECT_GT(foot, tip * 3 / 2) << "wide at the foot: " << foot << " pixels there, " << tip << " at the tip";
 }
 
 TEST_F(WindowRendererTest, MeshesAreBuiltOnceAndNotEveryFrame) {

@@ -225,7 +225,7 @@ TreePass::Kind& TreePass::kind(const ModelDraw& d) {
 
 void TreePass::capture(Kind& k) {
     if (k.capturedDone || !picturesReady_) return;
-    if (!k.captured.resize(kPictureWidth, kPictureHeight) || !k.capturedSnow.resize(kPictureWidth, kPictureHeight)) return;
+    if (!easel_.resize(kPictureWidth, kPictureHeight)) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint framebuffer = 0;
@@ -237,10 +237,10 @@ void TreePass::capture(Kind& k) {
     k.capturedDone = true;
 }
 
-void TreePass::capture(Kind& k, RenderTarget& into, float snow) {
+void TreePass::capture(Kind& k, Texture& into, float snow) {
     // The tree from the side, filling the picture: x across its frame, y from just below its
     // root to just over its top.
-    into.bind();
+    easel_.bind();
     glClearColor(0.2f, 0.25f, 0.15f, 0.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -263,9 +263,12 @@ void TreePass::capture(Kind& k, RenderTarget& into, float snow) {
         (s == &crown_ ? k.crown : k.trunk).draw();
         s->set("uCapture", 0.f);
     }
-    glBindTexture(GL_TEXTURE_2D, into.colorTexture());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // Read back and made smaller here: the software driver's own mipmap making compiles a
+    // program of its own the first time, which held the first frame with far trees 50 ms.
+    Bitmap picture(kPictureWidth, kPictureHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels().data());
+    into.uploadMipmapped(std::move(picture).mipChain(), false);
 }
 
 void TreePass::prepare(const FrameContext& f, const GroundPass& ground) {
@@ -333,10 +336,8 @@ void TreePass::draw(const FrameContext& f) {
             k.picture.setInstances(k.far);
             picture_.use();
             picture_.set("uWidth", k.width);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, k.capturedSnow.colorTexture());
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, k.captured.colorTexture());
+            k.capturedSnow.bind(1);
+            k.captured.bind(0);
             f.stats.triangles += k.picture.draw();
             ++f.stats.drawCalls;
             f.stats.impostorsDrawn += int(k.far.size());

@@ -39,7 +39,7 @@ private:
     struct Kind {
         InstancedMesh trunk, crown, picture;
         std::vector<Instance> near, far, casters;
-        RenderTarget captured, capturedSnow;  // its picture bare and under snow
+        Texture captured, capturedSnow;  // its picture bare and under snow
         bool needles = false;
         bool capturedDone = false;
         float width = 1.f;  // the picture's width against the tree's height
@@ -47,9 +47,10 @@ private:
     Kind& kind(const ModelDraw& d);
     /// Takes both of a kind's pictures the first time they are wanted.
     void capture(Kind& k);
-    void capture(Kind& k, RenderTarget& into, float snow);
+    void capture(Kind& k, Texture& into, float snow);
 
     Shader trunk_, crown_, picture_, depth_;
+    RenderTarget easel_;  // where the far pictures are drawn, before they are read back
     std::map<std::string, Kind> kinds_;
     Texture bark_, broadLeaves_, needles_;
     bool picturesReady_ = false;
