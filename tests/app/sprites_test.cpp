@@ -44,6 +44,14 @@ TEST(Sprites, OverlaysAreClearWhereTheViewMustShow) {
     EXPECT_EQ(scope.alphaAt(0, 0), 255);
     EXPECT_EQ(scope.alphaAt(scope.width / 2, 0), 255);  // beyond the lens' rim
 
+    // The minimap's rim: a thin solid ring, clear all the way in, so the map under it keeps its colour.
+    const Picture ring = Sprites::draw(SpriteShape::Ring);
+    const int mid = ring.height / 2;
+    EXPECT_EQ(ring.alphaAt(ring.width / 2, mid), 0);
+    EXPECT_EQ(ring.alphaAt(ring.width / 2 + ring.width * 2 / 5, mid), 0);  // four fifths of the way out
+    EXPECT_EQ(ring.alphaAt(4, mid), 255);
+    EXPECT_EQ(ring.alphaAt(0, 0), 0);  // round, not a box
+
     const Picture plain = Sprites::draw(SpriteShape::Plain);
     EXPECT_EQ(plain.width * plain.height, 1);
     EXPECT_EQ(plain.alphaAt(0, 0), 255);

@@ -134,6 +134,15 @@ int main(int argc, char** argv) {
            "snow, mission 14: flakes in the air (" + std::to_string(spots(snowy, air)) + " bright spots; " +
                std::to_string(spots(hunt4, air)) + " in a sky without snow)");
 
+    // The minimap: a dark translucent disc, clean over snow (no gold through it tinting it
+    // olive), under a bright gold rim, on snow as on grass.
+    const Region disc{0.037, 0.726, 0.123, 0.879}, rimTop{0.048, 0.686, 0.111, 0.7};
+    const Kind warmCast = [](const Rgb& c) { return c.r > c.b + 12 && c.g > c.b + 8; };
+    atMostShare(snowy, "snow, mission 14: the minimap's disc has no gold cast", disc, warmCast, 0.1);
+    for (const auto* h : {&snowy, &hunt4})
+        atLeastCount(*h, std::string(h == &snowy ? "snow, mission 14" : "hunt, mission 4") + ": the minimap's gold rim",
+                     rimTop, gold, 100);
+
     // Paused in the scope: the panel alone, no control beside or through it, no reticle.
     atLeastCount(pause, "pause: the gold title", {0.35, 0.22, 0.65, 0.31}, gold, 1500);
     atMostCount(pause, "pause: no fire button", {0.86, 0.74, 0.96, 0.93}, fireRed, 50);

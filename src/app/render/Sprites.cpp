@@ -76,6 +76,21 @@ Picture circle(int size) {
     return c.p;
 }
 
+/// A thin ring at the picture's edge, `width` of its radius wide and clear inside, so a rim
+/// drawn over a translucent disc tints nothing within it. Large enough to keep its edges
+/// smooth at the size of the minimap.
+Picture ring(int size, float width) {
+    Canvas c(size, size);
+    const float half = float(size) * 0.5f;
+    c.shade([&](float u, float v) {
+        const float d = std::hypot(u, v) * half;  // pixels from the centre
+        const float outer = 1.f - smooth(half - 1.5f, half - 0.5f, d);
+        const float inner = smooth(half * (1.f - width) - 0.5f, half * (1.f - width) + 0.5f, d);
+        return std::pair{1.f, std::min(outer, inner)};
+    });
+    return c.p;
+}
+
 float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay;
     const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / std::max(dx * dx + dy * dy, 1e-6f), 0.f, 1.f);
@@ -233,6 +248,7 @@ Picture Sprites::draw(SpriteShape shape) {
     case SpriteShape::Target: return target(64);
     case SpriteShape::SwitchOn: return toggle(96, 64, true);
     case SpriteShape::SwitchOff: return toggle(96, 64, false);
+    case SpriteShape::Ring: return ring(256, 0.05f);
     }
     return {};
 }

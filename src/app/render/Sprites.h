@@ -21,7 +21,7 @@ struct Picture {
     std::uint8_t alphaAt(int x, int y) const { return rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3]; }
 };
 
-enum class SpriteShape { Plain, Panel, Button, Circle, Clock, Lock, Unlock, Vignette, ScopeMask, Target, SwitchOn, SwitchOff };
+enum class SpriteShape { Plain, Panel, Button, Circle, Clock, Lock, Unlock, Vignette, ScopeMask, Target, SwitchOn, SwitchOff, Ring };
 
 class Sprites {
 public:

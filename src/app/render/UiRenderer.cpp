@@ -202,8 +202,12 @@ void UiRenderer::miniMap(const WorldView& view, float range) {
     if (!view.hasPlayer) return;
     const float radius = 78.f * scale_, margin = 24.f * scale_;
     const float cx = margin + radius, cy = margin + radius + 40.f * scale_;
-    image(SpriteShape::Circle, {cx - radius - 3, cy - radius - 3, 2 * radius + 6, 2 * radius + 6}, {0.95f, 0.8f, 0.35f, 0.5f}, 1.f);
-    image(SpriteShape::Circle, {cx - radius, cy - radius, 2 * radius, 2 * radius}, {0.05f, 0.08f, 0.05f, 0.6f}, 1.f);
+    // A dark translucent disc with the gold rim over its edge: the rim is a ring, clear inside,
+    // so none of its gold tints the map (over snow a filled gold disc beneath turned it olive).
+    // The disc reaches under the rim, so its soft edge shows no pale line between the two.
+    const float rim = radius + 3.f * scale_, disc = radius + 2.f * scale_;
+    image(SpriteShape::Circle, {cx - disc, cy - disc, 2 * disc, 2 * disc}, {0.05f, 0.08f, 0.05f, 0.6f}, 1.f);
+    image(SpriteShape::Ring, {cx - rim, cy - rim, 2 * rim, 2 * rim}, {0.95f, 0.8f, 0.35f, 0.9f}, 1.f);
     // The map turns with the player: straight ahead is up.
     const float yaw = glm::radians(view.playerYaw);
     const Vec2 forward(std::sin(yaw), std::cos(yaw)), right(std::cos(yaw), -std::sin(yaw));

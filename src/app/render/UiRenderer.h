@@ -61,7 +61,7 @@ private:
     static Faces bakeFaces();
     FontAtlas regular_, bold_;
     Texture regularTexture_, boldTexture_;
-    static constexpr int kShapes = int(SpriteShape::SwitchOff) + 1;
+    static constexpr int kShapes = int(SpriteShape::Ring) + 1;
     std::array<Texture, kShapes> sprites_;
     std::array<int, kShapes> borders_{};
     std::array<bool, kShapes> made_{};
