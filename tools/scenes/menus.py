@@ -18,7 +18,6 @@ BUTTON = (0.2, 0.34, 0.17, 0.95)
 
 def splash_scene():
     return {"objects": [
-        obj("SplashCamera", [comp("Camera", fieldOfView=50)], pos=(0, 2, -6)),
         obj("Splash", [comp("AudioSource", clip="sting", spatial=False, bus="music"), comp("MoveToMainMenu", MainScene="MainMenu")]),
         obj("Canvas", [comp("Canvas", sortOrder=1)], [
             ui_image("Background", full_rect(), color=(0.05, 0.07, 0.04, 1)),
