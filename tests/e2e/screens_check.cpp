@@ -57,13 +57,13 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::map<std::string, Picture> shots =
         loadShots(dir, {"splash", "menu", "shop", "briefing", "hunt", "scope", "infrared", "complete", "shop_locked",
-                        "shop_bought", "hunt3", "hunt4", "snow", "pause", "dead"});
+                        "shop_bought", "hunt3", "hunt4", "snow", "dusk", "pause", "dead"});
     if (failures) return 1;
     const Picture &splash = shots["splash"], &menu = shots["menu"], &shop = shots["shop"], &briefing = shots["briefing"],
                   &hunt = shots["hunt"], &scope = shots["scope"], &infrared = shots["infrared"],
                   &complete = shots["complete"], &shop_locked = shots["shop_locked"], &shop_bought = shots["shop_bought"],
-                  &hunt3 = shots["hunt3"], &hunt4 = shots["hunt4"], &snowy = shots["snow"], &pause = shots["pause"],
-                  &dead = shots["dead"];
+                  &hunt3 = shots["hunt3"], &hunt4 = shots["hunt4"], &snowy = shots["snow"], &dusk = shots["dusk"],
+                  &pause = shots["pause"], &dead = shots["dead"];
 
     atLeastCount(splash, "splash: the gold title in the middle", {0.25, 0.33, 0.75, 0.52}, gold, 3000);
     atLeastShare(splash, "splash: dark around it", {0.0, 0.0, 1.0, 0.3}, dark, 0.95);
@@ -133,6 +133,18 @@ int main(int argc, char** argv) {
     report(spots(snowy, air) >= 20 && spots(hunt4, air) <= 8,
            "snow, mission 14: flakes in the air (" + std::to_string(spots(snowy, air)) + " bright spots; " +
                std::to_string(spots(hunt4, air)) + " in a sky without snow)");
+
+    // Dusk over grass, mission 7: a deer in shade through the scope. Its pale rump, belly and
+    // legs get only the sky's and the ground's light: they read a shaded pale brown or grey,
+    // never blue or lavender.
+    const Region deer{0.453, 0.43, 0.547, 0.57};
+    const Kind pale = [](const Rgb& c) {
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        return c.sum() > 290 && hi - lo < 45;
+    };
+    const Kind blueish = [](const Rgb& c) { return c.b > c.r + 10 && c.b > c.g + 5; };
+    atLeastCount(dusk, "dusk, mission 7: the deer's pale fur in the scope", deer, pale, 100);
+    atMostCount(dusk, "dusk, mission 7: no blue or lavender on the shaded deer", deer, blueish, 40);
 
     // The minimap: a dark translucent disc, clean over snow (no gold through it tinting it
     // olive), under a bright gold rim, on snow as on grass.

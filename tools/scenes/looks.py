@@ -28,10 +28,11 @@ SAVANNA_AIR = dict(zenith=[0.22, 0.44, 0.8], horizon=[0.66, 0.76, 0.88], clouds=
 UPLAND_AIR = dict(zenith=[0.18, 0.38, 0.76], horizon=[0.64, 0.74, 0.88], clouds=0.4, fogDensity=0.0014,
                   fogFalloff=0.025, fogBase=0.0, sunGlow=0.5, exposure=0.85, saturation=1.0, contrast=1.06,
                   tint=[0.96, 1.0, 1.04])
-# Dusk: the sun low and orange, the sky fading from deep blue to a glowing horizon.
+# Dusk: the sun low and orange, the sky fading from deep blue to a glowing horizon. The grade
+# takes a little green out and none of the blue: one that added blue made shaded pale fur mauve.
 DUSK_AIR = dict(zenith=[0.12, 0.2, 0.42], horizon=[0.8, 0.6, 0.46], clouds=0.35, fogDensity=0.0016,
                 fogFalloff=0.03, fogBase=0.0, sunGlow=0.8, exposure=1.05, saturation=0.92, contrast=1.08,
-                tint=[0.98, 0.97, 1.03])
+                tint=[1.0, 0.98, 1.0])
 # The lodge behind the menu, in a soft evening light.
 MENU_AIR = dict(zenith=[0.22, 0.42, 0.78], horizon=[0.62, 0.72, 0.86], clouds=0.4, fogDensity=0.002,
                 fogFalloff=0.02, fogBase=0.0, sunGlow=0.8, exposure=0.95, saturation=1.0, contrast=1.04,
@@ -60,11 +61,16 @@ SNOW_DUSK_AIR = dict(DUSK_AIR, zenith=[0.16, 0.27, 0.45], horizon=[0.66, 0.68, 0
 
 
 def dusk(mission, clearing, snowy=False):
-    """Dusk over one mission's clearing: the sun low, a little to the right of where the player looks."""
+    """Dusk over one mission's clearing: the sun low, a little to the right of where the player looks.
+
+    With the sun this low, what an animal shows the hunter is mostly in shade, lit by the sky
+    beside it and the ground below: over grass the ground throws back the low sun's warm light
+    off dry stalks, and the sky's light is a greyed blue (a deep blue sky beside a dark ground
+    turned a deer's pale rump and belly lavender)."""
     if snowy:
         color, sky, ground, air = (1.0, 0.8, 0.62), (0.38, 0.48, 0.62), (0.34, 0.38, 0.44), SNOW_DUSK_AIR
     else:
-        color, sky, ground, air = (1.0, 0.72, 0.5), (0.36, 0.42, 0.62), (0.2, 0.16, 0.14), DUSK_AIR
+        color, sky, ground, air = (1.0, 0.72, 0.5), (0.4, 0.44, 0.52), (0.36, 0.3, 0.2), DUSK_AIR
     return sun("Dusk%d" % mission, 9, clearing.heading + 32, color, 2.2, sky, ground, air, radius=190.0,
                pos=(clearing.cx, clearing.height, clearing.cz))
 
