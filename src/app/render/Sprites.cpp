@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tg {
 
@@ -63,7 +64,7 @@ Picture box(int size, float radiusPixels, float rimPixels, float topLight, float
         return std::pair{grey, alpha};
     });
     c.p.border = int(std::ceil(radiusPixels + rimPixels));
-    return c.p;
+    return std::move(c.p);
 }
 
 Picture circle(int size) {
@@ -73,7 +74,7 @@ Picture circle(int size) {
         const float d = (std::hypot(u, v) - 1.f) * half + 1.f;
         return std::pair{1.f, 1.f - smooth(-0.75f, 0.75f, d)};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 /// A thin ring at the picture's edge, `width` of its radius wide and clear inside, so a rim
@@ -109,7 +110,7 @@ Picture clock(int size) {
         const float grey = std::max(ring, hand) > 0.5f ? 1.f : 0.25f;
         return std::pair{grey, std::max(face, hand)};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 Picture padlock(int size, bool open) {
@@ -127,7 +128,7 @@ Picture padlock(int size, bool open) {
         const float grey = hole > 0.5f && body > 0.5f ? 0.2f : 1.f;
         return std::pair{grey, std::max(body, shackle)};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 /// Clear in the middle, blood red gathering toward the edges (a flash of pain). Red of its
@@ -143,7 +144,7 @@ Picture vignette(int size) {
         c.p.rgba[i + 1] = 14;
         c.p.rgba[i + 2] = 8;
     }
-    return c.p;
+    return std::move(c.p);
 }
 
 /// The view through a scope: clear inside the lens, a dark soft ring, black beyond.
@@ -157,7 +158,8 @@ Picture scopeMask(int size) {
         const float shadow = smooth(0.62f, 0.93f, r) * 0.4f;     // a little vignette toward it
         return std::pair{0.f, std::max({edge, rim, shadow})};
     });
-    return c.p;
+    c.p.coverage = true;
+    return std::move(c.p);
 }
 
 /// A target mark: a ring with a dot, for the kill counter.
@@ -170,7 +172,7 @@ Picture target(int size) {
         const float dot = 1.f - smooth(0.18f, 0.18f + 1.5f / half, r);
         return std::pair{1.f, std::max(ring, dot)};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 /// A sliding switch: on, its track filled and the knob to the right; off, an empty track
@@ -200,7 +202,7 @@ Picture toggle(int width, int height, bool on) {
         }
         return std::pair{grey, alpha};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 } // namespace
