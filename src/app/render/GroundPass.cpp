@@ -160,12 +160,12 @@ const GroundSampler* GroundPass::sampler() const {
 
 float GroundPass::bakedSun(float x, float z) const {
     const Entry* e = first();
-    if (!e || e->mapPixels.empty() || !e->sampler) return 1.f;
+    if (!e || e->sunPixels.empty() || !e->sampler) return 1.f;
     const GroundSampler& g = *e->sampler;
-    const int s = e->mapPixels.width();
+    const int s = e->sunSize;
     const int tx = int((x - g.origin().x) / g.extentX() * float(s)), tz = int((z - g.origin().z) / g.extentZ() * float(s));
     if (tx < 0 || tz < 0 || tx >= s || tz >= s) return 1.f;
-    return e->mapPixels.at(tx, tz).a;
+    return float(e->sunPixels[std::size_t(tz) * std::size_t(s) + std::size_t(tx)]) / 255.f;
 }
 
 void GroundPass::build(Entry& e, const Terrain& t, const std::vector<SnowPatch>& snow) {
@@ -205,7 +205,8 @@ void GroundPass::build(Entry& e, const Terrain& t, const std::vector<SnowPatch>&
     // the full map, with its hollows and shadows, follows from the worker.
     std::vector<Bitmap> quick = TerrainBake::colourMap(g, Vec3(0, 1, 0), 128, {}, false).mipChain();
     e.map.uploadMipmapped(quick, false);
-    e.mapPixels = Bitmap();
+    e.sunPixels.clear();
+    e.sunSize = 0;
     e.mapReady = true;
 }
 
@@ -251,7 +252,10 @@ void GroundPass::prepare(const FrameContext& f) {
         if (jobDone(e.baking)) {
             std::vector<Bitmap> levels = e.baking.get();
             e.map.uploadMipmapped(levels, false);
-            e.mapPixels = std::move(levels.front());
+            const Bitmap& full = levels.front();
+            e.sunSize = full.width();
+            e.sunPixels.resize(std::size_t(full.width()) * std::size_t(full.height()));
+            for (std::size_t k = 0; k < e.sunPixels.size(); ++k) e.sunPixels[k] = full.pixels()[4 * k + 3];
             e.mapReady = true;
             ++mapVersion_;
         }

@@ -17,6 +17,7 @@
 #include "app/render/Texture.h"
 
 #include <array>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -63,7 +64,10 @@ private:
         float cell = 1.f;
         Texture map;
         bool mapReady = false;
-        Bitmap mapPixels;             // level 0, for shade look-ups on the CPU
+        // The sun the full map gives (its alpha), a byte a texel, for shade look-ups on the
+        // CPU: the colours live on the GPU only.
+        std::vector<std::uint8_t> sunPixels;
+        int sunSize = 0;
         std::uint64_t bakedFor = ~0ull;  // the light the map was baked for
         Vec3 bakedSun{0};
         int bakedSize = 0;
