@@ -13,6 +13,11 @@ int main(int argc, char** argv) {
     // The ground's bakes and the software rasteriser's threads would each grow a heap of their
     // own that keeps what they freed resident; two heaps hold a window's peak about 10 MB lower.
     mallopt(M_ARENA_MAX, 2);
+    // Blocks of a mebibyte and more (pictures, sound clips, bake grids, the start's temporaries)
+    // get pages of their own, handed back when freed. Left to itself the threshold rises after
+    // the first large free, and the start's big temporaries then stay resident in the heap for
+    // the whole run (about 14 MiB at medium). The frame's own allocations stay below it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     tg::Options options;
     if (auto status = tg::parseCommandLine(argc, argv, options)) return *status;
