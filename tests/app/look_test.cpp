@@ -229,6 +229,17 @@ TEST_F(GroundTest, BakedShadeFallsBehindARidgeAndInHollows) {
     const int tx = int((tree.x - 5.f) / 2.f), tz = int(tree.y / 2.f);  // a little away from the sun
     EXPECT_LT(shaded.at(tx, tz).a, bare.at(tx, tz).a - 0.2f);
     EXPECT_NEAR(shaded.at(60, 5).a, bare.at(60, 5).a, 1e-3f);  // far from it nothing changes
+
+    // Worked out a few rows at a time, the map is the one worked out whole: trees whose shade
+    // crosses the bands' edges, reaches past the map, or overlaps another's.
+    const TreeShade trees[] = {{{20, 110}, 3.f, 8.f}, {{64, 9}, 6.f, 20.f}, {{66, 12}, 4.f, 12.f},
+                               {{-2, 60}, 5.f, 10.f},  {{127, 127}, 8.f, 25.f}, {{90, 70}, 0.2f, 3.f}};
+    const Bitmap whole = TerrainBake::colourMap(g, sun, 64, trees, true, 64);
+    for (int rows : {1, 5, 16, 63}) {
+        const Bitmap banded = TerrainBake::colourMap(g, sun, 64, trees, true, rows);
+        EXPECT_EQ(banded.pixels(), whole.pixels()) << rows << " rows a band";
+    }
+    EXPECT_NE(whole.pixels(), TerrainBake::colourMap(g, sun, 64, {}).pixels());  // the trees do shade it
 }
 
 TEST_F(GroundTest, GrassGrowsTheSameEachTimeOnlyWhereGrassCovers) {

@@ -87,8 +87,9 @@ std::vector<float> TerrainBake::openness(const GroundSampler& g) {
 }
 
 Bitmap TerrainBake::colourMap(const GroundSampler& g, const Vec3& towardSun, int size, std::span<const TreeShade> trees,
-                              bool shade) {
+                              bool shade, int bandRows) {
     size = std::clamp(size, 4, 4096);
+    bandRows = std::clamp(bandRows, 1, size);
     Bitmap map(size, size);
     if (!g.valid()) return map;
     const int n = g.samples();
@@ -97,18 +98,21 @@ Bitmap TerrainBake::colourMap(const GroundSampler& g, const Vec3& towardSun, int
     if (!shade) trees = {};
     // Trees first, into a texel grid of shade and of sun they take: the crown's shadow falls
     // along the sun, stretched the lower it stands; the ground right under a tree is darker.
-    std::vector<float> treeSun(std::size_t(size) * std::size_t(size), 1.f);
-    std::vector<float> treeOpen(std::size_t(size) * std::size_t(size), 1.f);
+    // The grids cover a band of rows at a time (each tree painted into every band it reaches,
+    // in the same order), so a large map needs no full-size grids beside it.
+    const std::size_t bandTexels = std::size_t(bandRows) * std::size_t(size);
+    std::vector<float> treeSun(bandTexels), treeOpen(bandTexels);
     const float texX = g.extentX() / float(size), texZ = g.extentZ() / float(size);
     const Vec2 across(towardSun.x, towardSun.z);
     const float elevation = std::max(towardSun.y, 0.15f);
     const Vec2 away = glm::length(across) > 1e-3f ? -across / glm::length(across) : Vec2(1, 0);
     const float stretch = std::min(1.f / elevation, 3.5f);
+    int bandFrom = 0, bandTo = 0;  // the rows the grids hold now
     const auto paint = [&](std::vector<float>& grid, Vec2 centre, Vec2 axis, float along, float sideways, float depth) {
         const float r = std::max(along, sideways);
         const int x0 = int((centre.x - r - g.origin().x) / texX), x1 = int((centre.x + r - g.origin().x) / texX);
         const int z0 = int((centre.y - r - g.origin().z) / texZ), z1 = int((centre.y + r - g.origin().z) / texZ);
-        for (int tz = std::max(z0, 0); tz <= std::min(z1, size - 1); ++tz)
+        for (int tz = std::max(z0, bandFrom); tz <= std::min(z1, bandTo - 1); ++tz)
             for (int tx = std::max(x0, 0); tx <= std::min(x1, size - 1); ++tx) {
                 const Vec2 p(g.origin().x + (float(tx) + 0.5f) * texX, g.origin().z + (float(tz) + 0.5f) * texZ);
                 const Vec2 d = p - centre;
@@ -116,30 +120,35 @@ Bitmap TerrainBake::colourMap(const GroundSampler& g, const Vec3& towardSun, int
                 const float q = u * u + v * v;
                 if (q >= 1.f) continue;
                 const float soft = 1.f - q;
-                float& cell = grid[std::size_t(tz) * std::size_t(size) + std::size_t(tx)];
+                float& cell = grid[std::size_t(tz - bandFrom) * std::size_t(size) + std::size_t(tx)];
                 cell *= 1.f - depth * soft * soft * (3.f - 2.f * soft);
             }
     };
-    for (const TreeShade& t : trees) {
-        const float crown = std::max(t.radius, 0.3f);
-        // The crown's middle stands at about 0.6 of the height; its shadow lands that high
-        // times the sun's cotangent away from the trunk.
-        const Vec2 fall = t.at + away * (t.height * 0.6f * std::min(glm::length(across) / elevation, 4.f));
-        paint(treeSun, fall, away, crown * stretch, crown, 0.75f);
-        paint(treeOpen, t.at, Vec2(1, 0), crown * 1.3f, crown * 1.3f, 0.35f);
-    }
-    for (int tz = 0; tz < size; ++tz)
-        for (int tx = 0; tx < size; ++tx) {
-            const float wx = g.origin().x + (float(tx) + 0.5f) * texX, wz = g.origin().z + (float(tz) + 0.5f) * texZ;
-            const float gx = (wx - g.origin().x) / g.extentX() * float(n - 1);
-            const float gz = (wz - g.origin().z) / g.extentZ() * float(n - 1);
-            const GroundLayers l = g.layers(wx, wz);
-            const std::size_t i = std::size_t(tz) * std::size_t(size) + std::size_t(tx);
-            const float ao = gridAt(open, n, gx, gz) * treeOpen[i];
-            const Vec3 c = g.albedo(wx, wz, l) * (shade ? 0.35f + 0.65f * ao : 0.9f);
-            const float lit = gridAt(sun, n, gx, gz) * treeSun[i];
-            map.set(tx, tz, Vec4(c, lit));
+    for (bandFrom = 0; bandFrom < size; bandFrom = bandTo) {
+        bandTo = std::min(bandFrom + bandRows, size);
+        std::fill(treeSun.begin(), treeSun.end(), 1.f);
+        std::fill(treeOpen.begin(), treeOpen.end(), 1.f);
+        for (const TreeShade& t : trees) {
+            const float crown = std::max(t.radius, 0.3f);
+            // The crown's middle stands at about 0.6 of the height; its shadow lands that high
+            // times the sun's cotangent away from the trunk.
+            const Vec2 fall = t.at + away * (t.height * 0.6f * std::min(glm::length(across) / elevation, 4.f));
+            paint(treeSun, fall, away, crown * stretch, crown, 0.75f);
+            paint(treeOpen, t.at, Vec2(1, 0), crown * 1.3f, crown * 1.3f, 0.35f);
         }
+        for (int tz = bandFrom; tz < bandTo; ++tz)
+            for (int tx = 0; tx < size; ++tx) {
+                const float wx = g.origin().x + (float(tx) + 0.5f) * texX, wz = g.origin().z + (float(tz) + 0.5f) * texZ;
+                const float gx = (wx - g.origin().x) / g.extentX() * float(n - 1);
+                const float gz = (wz - g.origin().z) / g.extentZ() * float(n - 1);
+                const GroundLayers l = g.layers(wx, wz);
+                const std::size_t i = std::size_t(tz - bandFrom) * std::size_t(size) + std::size_t(tx);
+                const float ao = gridAt(open, n, gx, gz) * treeOpen[i];
+                const Vec3 c = g.albedo(wx, wz, l) * (shade ? 0.35f + 0.65f * ao : 0.9f);
+                const float lit = gridAt(sun, n, gx, gz) * treeSun[i];
+                map.set(tx, tz, Vec4(c, lit));
+            }
+    }
     return map;
 }
 

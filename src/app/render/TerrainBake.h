@@ -24,9 +24,12 @@ class TerrainBake {
 public:
     /// The colour map, `size` texels a side over the whole terrain (row 0 at the terrain's
     /// smallest z, column 0 at its smallest x). Without `shade`, only the covers' colour (no
-    /// hollows, no shadows): a quick first map.
+    /// hollows, no shadows): a quick first map. The trees' shade is worked out `bandRows`
+    /// rows at a time, the same map whatever the band.
     static Bitmap colourMap(const GroundSampler& ground, const Vec3& towardSun, int size,
-                            std::span<const TreeShade> trees, bool shade = true);
+                            std::span<const TreeShade> trees, bool shade = true, int bandRows = kBandRows);
+    /// Rows of the map whose trees' shade is held at once (a quarter MiB a grid at 1024 a side).
+    static constexpr int kBandRows = 64;
     /// How much sun reaches each grid sample past the hills (0..1), soft at shadow edges.
     static std::vector<float> sunVisibility(const GroundSampler& ground, const Vec3& towardSun);
     /// How open to the sky each grid sample is (1 open, lower in hollows and under slopes).
