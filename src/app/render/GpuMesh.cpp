@@ -1,7 +1,9 @@
 #include "app/render/GpuMesh.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace tg {
 
@@ -9,7 +11,8 @@ GpuMesh::~GpuMesh() { release(); }
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : vao_(std::exchange(other.vao_, 0)), vertexBuffer_(std::exchange(other.vertexBuffer_, 0)),
-      indexBuffer_(std::exchange(other.indexBuffer_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {}
+      indexBuffer_(std::exchange(other.indexBuffer_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
+      indexType_(other.indexType_) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     if (this != &other) {
@@ -18,6 +21,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         vertexBuffer_ = std::exchange(other.vertexBuffer_, 0);
         indexBuffer_ = std::exchange(other.indexBuffer_, 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
+        indexType_ = other.indexType_;
     }
     return *this;
 }
@@ -37,8 +41,17 @@ void GpuMesh::upload(const Mesh& mesh) {
     glBindVertexArray(vao_);
     vertexBuffer_ = Gl::makeBuffer(GL_ARRAY_BUFFER, mesh.vertices.data(), mesh.vertices.size() * sizeof(Vertex),
                                    GL_STATIC_DRAW);
-    indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
-                                  mesh.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
+    // The driver keeps its own copy of every buffer: half-size indices where they fit.
+    if (mesh.vertices.size() <= 65536) {
+        const std::vector<std::uint16_t> small(mesh.indices.begin(), mesh.indices.end());
+        indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, small.data(), small.size() * sizeof(std::uint16_t),
+                                      GL_STATIC_DRAW);
+        indexType_ = GL_UNSIGNED_SHORT;
+    } else {
+        indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
+                                      mesh.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
+        indexType_ = GL_UNSIGNED_INT;
+    }
     indexCount_ = int(mesh.indices.size());
     bindInto();
     glBindVertexArray(0);
@@ -59,10 +72,13 @@ void GpuMesh::bindInto() const {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv)));
 }
 
-void GpuMesh::draw() const {
-    if (indexCount_ == 0) return;
+void GpuMesh::draw() const { drawPart(0, indexCount_); }
+
+void GpuMesh::drawPart(int first, int count) const {
+    if (count <= 0 || first < 0 || first + count > indexCount_) return;
+    const std::size_t bytes = indexType_ == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, indexType_, reinterpret_cast<const void*>(std::size_t(first) * bytes));
     glBindVertexArray(0);
 }
 

@@ -65,7 +65,7 @@ long InstancedMesh::draw(int count) const {
     const int n = count < 0 ? rows_ : std::min(count, rows_);
     if (!vao_ || n <= 0) return 0;
     glBindVertexArray(vao_);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh_.indexCount(), GL_UNSIGNED_INT, nullptr, n);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh_.indexCount(), mesh_.indexType(), nullptr, n);
     glBindVertexArray(0);
     return long(mesh_.indexCount() / 3) * n;
 }
