@@ -455,5 +455,45 @@ TEST_F(SceneViewTest, GroundPiecesCoverTheGridAndCoarseOnesKeepToItsSamples) {
     }
 }
 
+TEST_F(SceneViewTest, GroundPiecesWithAllTheirLevelsInOneMeshDrawTheSameTriangles) {
+    SceneObject* ground = engine.createObject("Ground");
+    Terrain* t = ground->add<Terrain>();
+    t->resolution = 45;  // 44 cells: pieces of 16, 16 and 12 (12 is no multiple of 8: kept fine there)
+    t->size = {88, 10, 88};
+    t->featureSize = 10;
+    t->generate();
+    const GroundPaint paint = [](int x, int z) { return Vec4(float(x) * 0.01f, float(z) * 0.01f, 0.5f, 1.f); };
+    std::vector<TerrainPieceLevels> merged;
+    forEachTerrainPiece(*t, paint, 16, 4, [&](TerrainPieceLevels&& p) { merged.push_back(std::move(p)); });
+    ASSERT_EQ(merged.size(), 9u);
+    const auto same = [](const Vertex& a, const Vertex& b) {
+        return a.position == b.position && a.normal == b.normal && a.color == b.color;
+    };
+    std::size_t separate = 0, together = 0;
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        const auto pieces = terrainPieces(*t, paint, 16, 1 << level);
+        ASSERT_EQ(pieces.size(), merged.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Mesh& alone = pieces[i].mesh;
+            const TerrainPieceLevels& m = merged[i];
+            const TerrainPieceLevels::Run run = m.levels[std::size_t(level)];
+            // Corner by corner, in the same order: the same triangles as the piece made alone.
+            ASSERT_EQ(std::size_t(run.count), alone.indices.size());
+            for (int k = 0; k < run.count; ++k)
+                ASSERT_TRUE(same(m.mesh.vertices[m.mesh.indices[std::size_t(run.first + k)]],
+                                 alone.vertices[alone.indices[std::size_t(k)]]))
+                    << "piece " << i << " corner " << k;
+            if (level == 0) {
+                EXPECT_EQ(m.min, pieces[i].min);
+                EXPECT_EQ(m.max, pieces[i].max);
+            }
+            separate += alone.vertices.size();
+        }
+    }
+    for (const TerrainPieceLevels& m : merged) together += m.mesh.vertices.size();
+    EXPECT_LT(together, separate * 9 / 10);  // the coarse levels share the fine grid's vertices
+}
+
 } // namespace
 } // namespace tg::test

@@ -186,17 +186,13 @@ void GroundPass::build(Entry& e, const Terrain& t, const std::vector<SnowPatch>&
         return weights[std::size_t(z) * std::size_t(n) + std::size_t(x)];
     };
     e.pieces.clear();
-    for (int level = 0; level < 4; ++level) {
-        std::vector<TerrainPiece> pieces = terrainPieces(t, paint, kPieceCells, 1 << level);
-        if (e.pieces.size() < pieces.size()) e.pieces.resize(pieces.size());
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            e.pieces[i].detail[std::size_t(level)].upload(pieces[i].mesh);
-            if (level == 0) {
-                e.pieces[i].min = pieces[i].min;
-                e.pieces[i].max = pieces[i].max;
-            }
-        }
-    }
+    forEachTerrainPiece(t, paint, kPieceCells, 4, [&](TerrainPieceLevels&& p) {
+        Piece& piece = e.pieces.emplace_back();
+        piece.mesh.upload(p.mesh);
+        for (std::size_t level = 0; level < piece.detail.size(); ++level) piece.detail[level] = p.levels[level];
+        piece.min = p.min;
+        piece.max = p.max;
+    });
     e.revision = t.revision();
     e.origin = t.object().position();
     e.cell = std::max(t.cellSizeX(), t.cellSizeZ());
@@ -293,11 +289,11 @@ void GroundPass::draw(const FrameContext& f) {
             const float cellPixels = e.cell * f.pixelsAtOne / distance;
             int level = 0;
             while (level < 3 && cellPixels * float(2 << level) <= f.quality.groundCellPixels * 2.f) ++level;
-            const GpuMesh& m = p.detail[std::size_t(level)];
-            m.draw();
+            const TerrainPieceLevels::Run& run = p.detail[std::size_t(level)];
+            p.mesh.drawPart(run.first, run.count);
             ++f.stats.drawCalls;
             ++f.stats.groundPieces;
-            f.stats.triangles += m.indexCount() / 3;
+            f.stats.triangles += run.count / 3;
         }
     }
     glActiveTexture(GL_TEXTURE0);

@@ -11,6 +11,7 @@
 #include "app/render/FrameContext.h"
 #include "app/render/GpuMesh.h"
 #include "app/render/GroundSampler.h"
+#include "app/render/ModelMeshes.h"
 #include "app/render/Bitmap.h"
 #include "app/render/Shader.h"
 #include "app/render/TerrainBake.h"
@@ -52,7 +53,8 @@ public:
 
 private:
     struct Piece {
-        std::array<GpuMesh, 4> detail;  // every sample, every 2nd, 4th, 8th
+        GpuMesh mesh;  // every level of detail, sharing the finest level's vertices
+        std::array<TerrainPieceLevels::Run, 4> detail;  // every sample, every 2nd, 4th, 8th
         Vec3 min{0}, max{0};
     };
     struct Entry {

@@ -287,51 +287,106 @@ std::vector<TerrainPiece> terrainPieces(const Terrain& t, const TerrainColors& c
     return terrainPieces(t, paintWith(t, colors), cells, stride);
 }
 
+namespace {
+
+/// The top grid of a piece: `across` x `down` samples, every `stride`-th.
+struct PieceGrid {
+    int stride = 1, across = 0, down = 0;
+};
+
+/// The piece of cells [x0, x1) x [z0, z1) at every `stride`-th sample (every one where the
+/// stride does not divide it), its grid's vertices first, then the skirt of a coarse piece.
+TerrainPiece terrainPiece(const Terrain& t, const GroundPaint& paint, int x0, int z0, int x1, int z1, int stride,
+                          PieceGrid& grid) {
+    const float skirt = std::max(1.f, 0.5f * float(stride) * std::max(t.cellSizeX(), t.cellSizeZ()));
+    // A piece narrower than the stride (the grid's last strip) keeps every sample.
+    const int s = ((x1 - x0) % stride == 0 && (z1 - z0) % stride == 0) ? stride : 1;
+    const int nx = (x1 - x0) / s + 1, nz = (z1 - z0) / s + 1;
+    grid = {s, nx, nz};
+    TerrainPiece p;
+    p.mesh = groundPatch(t, paint, x0, z0, x1, z1, s);
+    // A coarse piece has a skirt hanging from its edges, so no gap shows where it meets a
+    // finer one. Fine pieces go without: they are the near ones, and a skirt close to
+    // the eye covers much of the screen for the rasteriser to throw away.
+    if (s > 1) {
+        std::vector<std::uint32_t> edge;
+        for (int i = 0; i < nx - 1; ++i) edge.push_back(std::uint32_t(i));
+        for (int j = 0; j < nz - 1; ++j) edge.push_back(std::uint32_t(j * nx + nx - 1));
+        for (int i = nx - 1; i > 0; --i) edge.push_back(std::uint32_t((nz - 1) * nx + i));
+        for (int j = nz - 1; j > 0; --j) edge.push_back(std::uint32_t(j * nx));
+        const Mesh top = p.mesh;
+        for (std::size_t k = 0; k < edge.size(); ++k) {
+            const Vertex& a = top.vertices[edge[k]];
+            const Vertex& b = top.vertices[edge[(k + 1) % edge.size()]];
+            const Vec3 down(0, -skirt, 0);
+            // Seen from either side: a seam is looked through from both pieces' sides.
+            p.mesh.addQuad(a.position, a.position + down, b.position + down, b.position, a.color);
+            p.mesh.addQuad(a.position, b.position, b.position + down, a.position + down, a.color);
+        }
+    }
+    const Mesh::Bounds b = p.mesh.bounds();
+    p.min = b.min;
+    p.max = b.max;
+    return p;
+}
+
+/// Calls use(x0, z0, x1, z1) for each piece of `cells` cells of an n-sample grid.
+template <class Use>
+void eachPieceCorner(int n, int cells, Use&& use) {
+    for (int z0 = 0; z0 < n - 1; z0 += cells)
+        for (int x0 = 0; x0 < n - 1; x0 += cells) use(x0, z0, std::min(x0 + cells, n - 1), std::min(z0 + cells, n - 1));
+}
+
+} // namespace
+
 std::vector<TerrainPiece> terrainPieces(const Terrain& t, const GroundPaint& paint, int cells, int stride) {
     std::vector<TerrainPiece> pieces;
     const int n = t.samplesPerSide();
     if (n < 2) return pieces;
     cells = std::max(cells, 1);
     stride = std::clamp(stride, 1, cells);
-    const float skirt = std::max(1.f, 0.5f * float(stride) * std::max(t.cellSizeX(), t.cellSizeZ()));
-    for (int z0 = 0; z0 < n - 1; z0 += cells)
-        for (int x0 = 0; x0 < n - 1; x0 += cells) {
-            const int x1 = std::min(x0 + cells, n - 1), z1 = std::min(z0 + cells, n - 1);
-            // A piece narrower than the stride (the grid's last strip) keeps every sample.
-            const int s = ((x1 - x0) % stride == 0 && (z1 - z0) % stride == 0) ? stride : 1;
-            TerrainPiece p;
-            p.mesh = groundPatch(t, paint, x0, z0, x1, z1, s);
-            // A coarse piece has a skirt hanging from its edges, so no gap shows where it meets a
-            // finer one. Fine pieces go without: they are the near ones, and a skirt close to
-            // the eye covers much of the screen for the rasteriser to throw away.
-            if (s == 1) {
-                const Mesh::Bounds b = p.mesh.bounds();
-                p.min = b.min;
-                p.max = b.max;
-                pieces.push_back(std::move(p));
-                continue;
-            }
-            const int nx = (x1 - x0) / s + 1, nz = (z1 - z0) / s + 1;
-            std::vector<std::uint32_t> edge;
-            for (int i = 0; i < nx - 1; ++i) edge.push_back(std::uint32_t(i));
-            for (int j = 0; j < nz - 1; ++j) edge.push_back(std::uint32_t(j * nx + nx - 1));
-            for (int i = nx - 1; i > 0; --i) edge.push_back(std::uint32_t((nz - 1) * nx + i));
-            for (int j = nz - 1; j > 0; --j) edge.push_back(std::uint32_t(j * nx));
-            const Mesh top = p.mesh;
-            for (std::size_t k = 0; k < edge.size(); ++k) {
-                const Vertex& a = top.vertices[edge[k]];
-                const Vertex& b = top.vertices[edge[(k + 1) % edge.size()]];
-                const Vec3 down(0, -skirt, 0);
-                // Seen from either side: a seam is looked through from both pieces' sides.
-                p.mesh.addQuad(a.position, a.position + down, b.position + down, b.position, a.color);
-                p.mesh.addQuad(a.position, b.position, b.position + down, a.position + down, a.color);
-            }
-            const Mesh::Bounds b = p.mesh.bounds();
-            p.min = b.min;
-            p.max = b.max;
-            pieces.push_back(std::move(p));
-        }
+    PieceGrid grid;
+    eachPieceCorner(n, cells, [&](int x0, int z0, int x1, int z1) {
+        pieces.push_back(terrainPiece(t, paint, x0, z0, x1, z1, stride, grid));
+    });
     return pieces;
+}
+
+void forEachTerrainPiece(const Terrain& t, const GroundPaint& paint, int cells, int levels,
+                         const std::function<void(TerrainPieceLevels&&)>& use) {
+    const int n = t.samplesPerSide();
+    if (n < 2) return;
+    cells = std::max(cells, 1);
+    levels = std::max(levels, 1);
+    eachPieceCorner(n, cells, [&](int x0, int z0, int x1, int z1) {
+        TerrainPieceLevels out;
+        PieceGrid fine, grid;
+        TerrainPiece first = terrainPiece(t, paint, x0, z0, x1, z1, 1, fine);
+        out.mesh = std::move(first.mesh);
+        out.min = first.min;
+        out.max = first.max;
+        out.levels.push_back({0, int(out.mesh.indices.size())});
+        std::vector<std::uint32_t> where;
+        for (int level = 1; level < levels; ++level) {
+            const TerrainPiece p = terrainPiece(t, paint, x0, z0, x1, z1, std::clamp(1 << level, 1, cells), grid);
+            // The coarse grid's samples are the fine grid's every stride-th; the skirt is its own.
+            const std::size_t shared = std::size_t(grid.across) * std::size_t(grid.down);
+            where.resize(p.mesh.vertices.size());
+            for (std::size_t v = 0; v < p.mesh.vertices.size(); ++v) {
+                if (v < shared) {
+                    const int i = int(v % std::size_t(grid.across)), j = int(v / std::size_t(grid.across));
+                    where[v] = std::uint32_t(j * grid.stride * fine.across + i * grid.stride);
+                } else {
+                    where[v] = std::uint32_t(out.mesh.vertices.size());
+                    out.mesh.vertices.push_back(p.mesh.vertices[v]);
+                }
+            }
+            const int start = int(out.mesh.indices.size());
+            for (std::uint32_t k : p.mesh.indices) out.mesh.indices.push_back(where[k]);
+            out.levels.push_back({start, int(p.mesh.indices.size())});
+        }
+        use(std::move(out));
+    });
 }
 
 } // namespace tg

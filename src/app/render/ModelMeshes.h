@@ -44,6 +44,22 @@ using GroundPaint = std::function<Vec4(int x, int z)>;
 /// terrainPieces with each vertex's colour from `paint`.
 std::vector<TerrainPiece> terrainPieces(const Terrain& terrain, const GroundPaint& paint, int cells, int stride);
 
+/// A piece of the ground at several levels of detail in one mesh: the finest level's grid
+/// first, whose vertices the coarser levels share (every 2nd, 4th, ... of them), then each
+/// coarser level's skirt. Level k draws the triangles terrainPieces gives at stride 2^k.
+struct TerrainPieceLevels {
+    struct Run {
+        int first = 0, count = 0;  // indices
+    };
+    Mesh mesh;
+    std::vector<Run> levels;  // finest first
+    Vec3 min{0, 0, 0}, max{0, 0, 0};  // the box around the finest level
+};
+/// The pieces terrainPieces cuts, each at `levels` levels of detail, handed to `use` one at a
+/// time, so the whole ground is never held on the CPU at once.
+void forEachTerrainPiece(const Terrain& terrain, const GroundPaint& paint, int cells, int levels,
+                         const std::function<void(TerrainPieceLevels&&)>& use);
+
 /// Meshes by key, each built once, on first use; `Stored` is what a mesh is kept as (a GPU
 /// mesh in the renderer).
 template <class Stored>
