@@ -95,6 +95,16 @@ GLuint Gl::makeBuffer(GLenum target, const void* data, std::size_t bytes, GLenum
     return buffer;
 }
 
+GLuint Gl::makeIndexBuffer(std::span<const std::uint32_t> indices, std::size_t vertexCount, GLenum& type) {
+    if (vertexCount > 65536) {
+        type = GL_UNSIGNED_INT;
+        return makeBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes(), GL_STATIC_DRAW);
+    }
+    const std::vector<std::uint16_t> small(indices.begin(), indices.end());
+    type = GL_UNSIGNED_SHORT;
+    return makeBuffer(GL_ELEMENT_ARRAY_BUFFER, small.data(), small.size() * sizeof(std::uint16_t), GL_STATIC_DRAW);
+}
+
 GLuint Gl::makeTargetTexture(GLenum internalFormat, int width, int height, GLenum format, GLenum type) {
     GLuint t = 0;
     glGenTextures(1, &t);

@@ -7,6 +7,8 @@
 #include <GL/glcorearb.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace tg {
@@ -26,6 +28,10 @@ public:
                                const std::string& fragmentBody, std::string* error = nullptr);
     /// A buffer object holding `bytes` of `data` (which may be null to only reserve space).
     static GLuint makeBuffer(GLenum target, const void* data, std::size_t bytes, GLenum usage);
+    /// A static index buffer of `indices` into `vertexCount` vertices, left bound: 16 bits an
+    /// index where they fit (the driver keeps its own copy of every buffer), else 32. `type`
+    /// is set to the one used.
+    static GLuint makeIndexBuffer(std::span<const std::uint32_t> indices, std::size_t vertexCount, GLenum& type);
     /// A 2D texture of `width` x `height` texels (its contents undefined), filtered linearly and
     /// clamped at its edges, for a framebuffer to draw into; left bound.
     static GLuint makeTargetTexture(GLenum internalFormat, int width, int height, GLenum format, GLenum type);

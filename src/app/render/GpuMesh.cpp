@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace tg {
 
@@ -41,17 +40,7 @@ void GpuMesh::upload(const Mesh& mesh) {
     glBindVertexArray(vao_);
     vertexBuffer_ = Gl::makeBuffer(GL_ARRAY_BUFFER, mesh.vertices.data(), mesh.vertices.size() * sizeof(Vertex),
                                    GL_STATIC_DRAW);
-    // The driver keeps its own copy of every buffer: half-size indices where they fit.
-    if (mesh.vertices.size() <= 65536) {
-        const std::vector<std::uint16_t> small(mesh.indices.begin(), mesh.indices.end());
-        indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, small.data(), small.size() * sizeof(std::uint16_t),
-                                      GL_STATIC_DRAW);
-        indexType_ = GL_UNSIGNED_SHORT;
-    } else {
-        indexBuffer_ = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
-                                      mesh.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
-        indexType_ = GL_UNSIGNED_INT;
-    }
+    indexBuffer_ = Gl::makeIndexBuffer(mesh.indices, mesh.vertices.size(), indexType_);
     indexCount_ = int(mesh.indices.size());
     bindInto();
     glBindVertexArray(0);

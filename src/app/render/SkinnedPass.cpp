@@ -28,11 +28,12 @@ SkinnedPass::~SkinnedPass() {
 const SkinnedPass::Uploaded& SkinnedPass::body(AnimalKind kind, AnimalBody::Detail detail) {
     Uploaded& u = bodies_[std::size_t(kind)][std::size_t(detail)];
     if (u.vao) return u;
-    const SkinMesh& m = AnimalBody::of(kind, detail);
+    // Built for the upload and dropped: the driver keeps the only copy the frames need.
+    const SkinMesh m = AnimalBody::build(kind, detail);
     glGenVertexArrays(1, &u.vao);
     glBindVertexArray(u.vao);
     u.vertices = Gl::makeBuffer(GL_ARRAY_BUFFER, m.vertices.data(), m.vertices.size() * sizeof(SkinVertex), GL_STATIC_DRAW);
-    u.indices = Gl::makeBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.data(), m.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
+    u.indices = Gl::makeIndexBuffer(m.indices, m.vertices.size(), u.indexType);
     const auto stride = GLsizei(sizeof(SkinVertex));
     const std::size_t offsets[] = {offsetof(SkinVertex, position), offsetof(SkinVertex, normal), offsetof(SkinVertex, color),
                                    offsetof(SkinVertex, bones), offsetof(SkinVertex, weights)};
@@ -57,7 +58,7 @@ int SkinnedPass::draw(const Shader& program, AnimalKind kind, AnimalBody::Detail
     glUniformMatrix4fv(program.location("uBones"), GLsizei(std::min<std::size_t>(skin.size(), SkinMesh::kMaxBones)),
                        GL_FALSE, &skin[0][0][0]);
     glBindVertexArray(u.vao);
-    glDrawElements(GL_TRIANGLES, u.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, u.count, u.indexType, nullptr);
     glBindVertexArray(0);
     return u.count / 3;
 }

@@ -35,6 +35,7 @@ private:
     struct Uploaded {
         GLuint vao = 0, vertices = 0, indices = 0;
         int count = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
     };
     const Uploaded& body(AnimalKind kind, AnimalBody::Detail detail);
 
