@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     // the first large free, and the start's big temporaries then stay resident in the heap for
     // the whole run (about 14 MiB at medium). The frame's own allocations stay below it.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that threshold also fixes the heap's trim point at 128 KiB: the rasteriser's
+    // per-frame buffers, freed and made again every frame, then cost fresh pages each time
+    // (seven times the page faults). The top of a heap is handed back past 8 MiB only.
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
     tg::Options options;
     if (auto status = tg::parseCommandLine(argc, argv, options)) return *status;
