@@ -1,6 +1,7 @@
 #include "app/render/ScopeOverlay.h"
 
 #include "app/render/SceneView.h"
+#include "app/render/Sprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace tg {
 namespace {
 
 /// The lens window's radius as a share of the square it sits in (the scope mask's edge).
-constexpr float kLensShare = 0.465f;
+constexpr float kLensShare = Sprites::kLensWindow * 0.5f;
 /// The heavy posts stop this share of the radius from the middle; the mil dots lie inside.
 constexpr float kPostShare = 0.45f;
 constexpr int kDotsPerSide = 4;

@@ -38,4 +38,11 @@ void main() {
 }
 )";
 
+// Plain shapes: the corners' colours only, no picture read.
+const char* const kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 } // namespace tg::shaders

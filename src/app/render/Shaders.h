@@ -1,7 +1,7 @@
 #pragma once
 // The GLSL bodies of the programs shared across passes (Gl::shaderHeader() goes in front):
 //   fullscreen  one triangle over the screen, for passes over a finished picture
-//   ui          screen-space quads, plain, textured or text coverage
+//   ui          screen-space quads, textured or text coverage; plain shapes without a picture
 // Each pass keeps its own programs beside it; the world's lighting is FrameUniforms::kGlsl.
 
 namespace tg::shaders {
@@ -10,5 +10,6 @@ namespace tg::shaders {
 extern const char* const kFullscreenVertex;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kUiPlainFragment;
 
 } // namespace tg::shaders

@@ -135,14 +135,11 @@ Picture padlock(int size, bool open) {
 /// own: the game tints it only to fade it.
 Picture vignette(int size) {
     Canvas c(size, size);
-    c.shade([&](float u, float v) {
-        const float r = std::hypot(u * 0.92f, v);
-        return std::pair{1.f, smooth(0.45f, 1.35f, r)};
-    });
+    c.shade([&](float u, float v) { return std::pair{1.f, Sprites::vignetteAlpha(u, v)}; });
     for (std::size_t i = 0; i < c.p.rgba.size(); i += 4) {
-        c.p.rgba[i] = 190;
-        c.p.rgba[i + 1] = 14;
-        c.p.rgba[i + 2] = 8;
+        c.p.rgba[i] = Sprites::kVignetteRed;
+        c.p.rgba[i + 1] = Sprites::kVignetteGreen;
+        c.p.rgba[i + 2] = Sprites::kVignetteBlue;
     }
     return std::move(c.p);
 }
@@ -151,13 +148,7 @@ Picture vignette(int size) {
 Picture scopeMask(int size) {
     Canvas c(size, size);
     const float px = 2.f / float(size);
-    c.shade([&](float u, float v) {
-        const float r = std::hypot(u, v);
-        const float edge = smooth(0.93f - 2.f * px, 0.93f + 2.f * px, r);
-        const float rim = smooth(0.89f, 0.915f, r) * 0.8f;       // the tube's dark inner edge
-        const float shadow = smooth(0.62f, 0.93f, r) * 0.4f;     // a little vignette toward it
-        return std::pair{0.f, std::max({edge, rim, shadow})};
-    });
+    c.shade([&](float u, float v) { return std::pair{0.f, Sprites::scopeMaskAlpha(std::hypot(u, v), px)}; });
     c.p.coverage = true;
     return std::move(c.p);
 }
@@ -229,6 +220,15 @@ SpriteShape Sprites::shapeFor(std::string_view name) {
     if (endsWith("_on") || name == "on") return SpriteShape::SwitchOn;
     if (endsWith("_off") || name == "off") return SpriteShape::SwitchOff;
     return SpriteShape::Button;
+}
+
+float Sprites::vignetteAlpha(float u, float v) { return smooth(0.45f, 1.35f, std::hypot(u * 0.92f, v)); }
+
+float Sprites::scopeMaskAlpha(float r, float pixel) {
+    const float edge = smooth(kLensWindow - 2.f * pixel, kLensWindow + 2.f * pixel, r);
+    const float rim = smooth(0.89f, 0.915f, r) * 0.8f;    // the tube's dark inner edge
+    const float shadow = smooth(0.62f, kLensWindow, r) * 0.4f;  // a little vignette toward it
+    return std::max({edge, rim, shadow});
 }
 
 Picture Sprites::draw(SpriteShape shape) {

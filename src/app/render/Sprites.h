@@ -34,6 +34,16 @@ public:
     static SpriteShape shapeFor(std::string_view name);
     /// The picture of a shape.
     static Picture draw(SpriteShape shape);
+
+    /// The hurt flash's cover at (u, v), each -1..1 across the picture: clear in the middle,
+    /// gathering toward the edges and corners. Its colour, in 0..255.
+    static float vignetteAlpha(float u, float v);
+    static constexpr std::uint8_t kVignetteRed = 190, kVignetteGreen = 14, kVignetteBlue = 8;
+    /// The scope mask's cover at `r` from the lens's centre, in halves of the lens's square
+    /// (1 reaches its sides): clear inside the window, a soft shade and a dark rim toward its
+    /// edge at kLensWindow, black beyond; `pixel` is one screen pixel in the same units.
+    static float scopeMaskAlpha(float r, float pixel);
+    static constexpr float kLensWindow = 0.93f;
 };
 
 } // namespace tg

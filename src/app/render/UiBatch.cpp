@@ -12,9 +12,9 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::init() {
-    if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_.upload(1, 1, Texture::Format::Rgba, white);
+    if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
+        !plain_.build("ui plain", shaders::kUiVertex, shaders::kUiPlainFragment))
+        return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     buffer_ = Gl::makeBuffer(GL_ARRAY_BUFFER, nullptr, 0, GL_DYNAMIC_DRAW);
@@ -32,7 +32,7 @@ bool UiBatch::init() {
 void UiBatch::begin(int width, int height) {
     screen_ = Vec2(float(width), float(height));
     vertices_.clear();
-    picture_ = &white_;
+    picture_ = nullptr;
     coverage_ = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -41,7 +41,6 @@ void UiBatch::begin(int width, int height) {
 }
 
 void UiBatch::use(const Texture* picture, bool coverage) {
-    if (!picture) picture = &white_;
     if (picture == picture_ && coverage == coverage_) return;
     flush();
     picture_ = picture;
@@ -66,6 +65,12 @@ void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, const Vec4& color) {
     vertices_.insert(vertices_.end(), {UiVertex{a, uv, color}, UiVertex{b, uv, color}, UiVertex{c, uv, color}});
 }
 
+void UiBatch::shade(const ShadeMesh& mesh) {
+    use(nullptr, false);
+    const Vec2 uv(0.5f, 0.5f);
+    for (const ShadeVertex& c : mesh.corners) vertices_.push_back(UiVertex{c.position, uv, c.color});
+}
+
 void UiBatch::text(const FontAtlas& font, const Texture& fontPicture, std::string_view text, Vec2 pen, float size,
                    const Vec4& color) {
     use(&fontPicture, true);
@@ -77,11 +82,16 @@ void UiBatch::text(const FontAtlas& font, const Texture& fontPicture, std::strin
 
 void UiBatch::flush() {
     if (vertices_.empty()) return;
-    shader_.use();
-    shader_.set("uScreenSize", screen_);
-    shader_.set("uTexture", 0);
-    shader_.set("uCoverage", coverage_ ? 1 : 0);
-    picture_->bind(0);
+    if (picture_) {
+        shader_.use();
+        shader_.set("uScreenSize", screen_);
+        shader_.set("uTexture", 0);
+        shader_.set("uCoverage", coverage_ ? 1 : 0);
+        picture_->bind(0);
+    } else {
+        plain_.use();
+        plain_.set("uScreenSize", screen_);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_STREAM_DRAW);

@@ -1,9 +1,11 @@
 #pragma once
-// Draws the interface: rectangles (plain or with a picture) and text, in screen pixels with
-// the origin at the bottom left, in the order given. Consecutive quads with the same picture
-// go to the GPU together.
+// Draws the interface: rectangles (plain or with a picture), soft shapes and text, in screen
+// pixels with the origin at the bottom left, in the order given. Consecutive quads with the
+// same picture go to the GPU together. Plain ones are drawn by a program that reads no
+// picture at all: a software rasteriser pays for a texture fetch on every pixel.
 
 #include "app/render/FontAtlas.h"
+#include "app/render/ShadeMesh.h"
 #include "app/render/Shader.h"
 #include "app/render/Texture.h"
 
@@ -30,6 +32,8 @@ public:
               bool coverage = false);
     /// A plain triangle, tinted (any winding).
     void triangle(Vec2 a, Vec2 b, Vec2 c, const Vec4& color);
+    /// Plain triangles whose corners carry their own colours.
+    void shade(const ShadeMesh& mesh);
     /// Text with the pen on its baseline at `pen`; `fontPicture` holds `font`'s atlas.
     void text(const FontAtlas& font, const Texture& fontPicture, std::string_view text, Vec2 pen, float size,
               const Vec4& color);
@@ -46,11 +50,10 @@ private:
     void quad(Vec2 min, Vec2 max, Vec2 uvBottomLeft, Vec2 uvTopRight, const Vec4& color);
     void flush();
 
-    Shader shader_;
-    Texture white_;
+    Shader shader_, plain_;
     GLuint vao_ = 0, buffer_ = 0;
     std::vector<UiVertex> vertices_;
-    const Texture* picture_ = nullptr;
+    const Texture* picture_ = nullptr;  // none: plain
     bool coverage_ = false;
     Vec2 screen_{1, 1};
 };

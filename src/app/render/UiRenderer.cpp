@@ -81,6 +81,14 @@ void UiRenderer::end() { batch_.end(); }
 void UiRenderer::image(SpriteShape shape, const ScreenRect& r, const Vec4& color, float scale, float fill,
                        bool fillVertical) {
     if (r.w <= 0 || r.h <= 0 || color.a <= 0.f) return;
+    if (fill >= 1.f && drawnAsShape(shape, r, color)) return;
+    if (shape == SpriteShape::Plain) {
+        // A plain picture is white: its part is the rectangle itself, in the tint.
+        const float f = clamp01(fill);
+        if (f <= 0.f) return;
+        batch_.rect({r.x, r.y, fillVertical ? r.w : r.w * f, fillVertical ? r.h * f : r.h}, color);
+        return;
+    }
     const Texture& tex = sprite(shape);
     const int b = border(shape);
     const bool coverage = coverage_[std::size_t(shape)];
@@ -110,6 +118,18 @@ void UiRenderer::image(SpriteShape shape, const ScreenRect& r, const Vec4& color
             if (w <= 0 || h <= 0) continue;
             batch_.rect({xs[xi], ys[yi], w, h}, color, &tex, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]}, coverage);
         }
+}
+
+bool UiRenderer::drawnAsShape(SpriteShape shape, const ScreenRect& r, const Vec4& color) {
+    if (shape != SpriteShape::Vignette && shape != SpriteShape::ScopeMask) return false;
+    shapes_.corners.clear();
+    if (shape == SpriteShape::Vignette)
+        shapes_.vignette(r, color * Vec4(Sprites::kVignetteRed / 255.f, Sprites::kVignetteGreen / 255.f,
+                                         Sprites::kVignetteBlue / 255.f, 1.f));
+    else
+        shapes_.lensMask(r, Vec4(0, 0, 0, color.a));  // the mask is black whatever its tint
+    batch_.shade(shapes_);
+    return true;
 }
 
 void UiRenderer::textBox(std::string_view text, const ScreenRect& box, float size, const Vec4& color, int alignment,

@@ -50,11 +50,15 @@ private:
     /// A picture stretched over `r`, corners kept for nine-sliced ones; `fill` shows only part of it.
     void image(SpriteShape shape, const ScreenRect& r, const Vec4& color, float scale, float fill = 1.f,
                bool fillVertical = false);
+    /// The soft overlays (the hurt flash, the scope's mask) as shaded triangles rather than
+    /// pictures; false for a shape that is drawn from its picture.
+    bool drawnAsShape(SpriteShape shape, const ScreenRect& r, const Vec4& color);
     void slider(const UiNode& node);
     void rect(const ScreenRect& r, const Vec4& color) { batch_.rect({r.x, r.y, r.w, r.h}, color); }
     void closeButton(const ScreenRect& r);
 
     UiBatch batch_;
+    ShadeMesh shapes_;  // reused, so a frame's overlays allocate nothing once grown
     struct Faces {
         FontAtlas regular, bold;
     };
