@@ -45,7 +45,7 @@ TEST(AudioDevice, WithoutADeviceThePlayIsSilentAfterOneLine) {
     EXPECT_TRUE(Log::contains("No sound"));
     // Changes still reach the mixer; nothing pulls from it.
     Clip c;
-    c.samples.assign(100, 0.5f);
+    c.assign(std::vector<float>(100, 0.5f));
     const int id = device.change([&](Mixer& m) { return m.play(c); });
     EXPECT_TRUE(device.change([&](Mixer& m) { return m.isPlaying(id); }));
 }
@@ -56,7 +56,7 @@ TEST(AudioDevice, TheDeviceThreadPlaysVoicesToTheirEnd) {
     AudioDevice device(mixer);
     ASSERT_TRUE(device.open()) << Log::lines().back();
     Clip c;
-    c.samples.assign(2205, 0.5f);  // 50 ms
+    c.assign(std::vector<float>(2205, 0.5f));  // 50 ms
     const int id = device.change([&](Mixer& m) { return m.play(c); });
     // The device pulls on its own thread: wait (with a generous limit) for it to finish the clip.
     bool playing = true;

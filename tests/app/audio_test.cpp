@@ -31,7 +31,7 @@ float meanStep(const std::vector<float>& s) {
 Clip constantClip(float value, int samples) {
     Clip c;
     c.name = "test";
-    c.samples.assign(std::size_t(samples), value);
+    c.assign(std::vector<float>(std::size_t(samples), value));
     return c;
 }
 
@@ -87,8 +87,8 @@ TEST(SoundSynth, EveryClipIsAudibleInRangeAndOfItsLength) {
         EXPECT_EQ(c.loop, k.loop);
         EXPECT_GE(c.seconds(), k.minSeconds);
         EXPECT_LE(c.seconds(), k.maxSeconds);
-        EXPECT_GT(rms(c.samples), k.minRms);
-        for (float v : c.samples) {
+        EXPECT_GT(rms(c.values()), k.minRms);
+        for (float v : c.values()) {
             ASSERT_TRUE(std::isfinite(v));
             ASSERT_LE(std::fabs(v), 1.f);
         }
@@ -101,7 +101,7 @@ TEST(SoundSynth, LoopsJoinWithoutAStep) {
         if (!k.loop) continue;
         const char* name = k.name;
         SCOPED_TRACE(name);
-        const std::vector<float>& s = synth().clip(name).samples;
+        const std::vector<float> s = synth().clip(name).values();
         const float seam = std::fabs(s.front() - s.back());
         // The jump from the last sample to the first is no bigger than the clip's own steps.
         EXPECT_LT(seam, 0.05f);
@@ -113,7 +113,7 @@ TEST(SoundSynth, OneShotsStartAndEndQuietly) {
     for (const ClipCase& k : kClips) {
         if (k.loop) continue;
         SCOPED_TRACE(k.name);
-        const std::vector<float>& s = synth().clip(k.name).samples;
+        const std::vector<float> s = synth().clip(k.name).values();
         EXPECT_LT(std::fabs(s.front()), 0.01f);
         EXPECT_LT(std::fabs(s.back()), 0.01f);
     }
@@ -122,7 +122,7 @@ TEST(SoundSynth, OneShotsStartAndEndQuietly) {
 TEST(SoundSynth, HitsAreLoudestAtTheirStart) {
     for (const char* name : {"shot", "impact_flesh", "impact_earth", "impact_rock", "impact_wood", "click", "step"}) {
         SCOPED_TRACE(name);
-        const std::vector<float>& s = synth().clip(name).samples;
+        const std::vector<float> s = synth().clip(name).values();
         const auto loudest = std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_LT(loudest - s.begin(), 44100 * 6 / 100);
     }
@@ -145,25 +145,47 @@ TEST(SoundSynth, UnknownNameIsShortSilenceFlaggedAndLoggedOnce) {
     EXPECT_TRUE(c.missing);
     EXPECT_GT(c.samples.size(), 0u);
     EXPECT_LT(c.seconds(), 0.5);
-    EXPECT_EQ(rms(c.samples), 0.f);
+    EXPECT_EQ(rms(c.values()), 0.f);
     EXPECT_EQ(&c, &again);
     EXPECT_EQ(std::count_if(Log::lines().begin(), Log::lines().end(),
                             [](const std::string& l) { return l.find("trumpet") != std::string::npos; }),
               1);
 }
 
+TEST(Clip, SamplesAreHeldToTheNearestStepAndClampedToFullScale) {
+    const struct {
+        float value;
+        std::int16_t held;
+    } cases[] = {{0.f, 0},      {0.5f, 16384},      {-0.5f, -16384},   {1.f, 32767},     {-1.f, -32768},
+                 {2.f, 32767},  {-7.f, -32768},     {1e-6f, 0},        {0.3f, 9830},     {-0.3f, -9830}};
+    std::vector<float> values;
+    for (const auto& k : cases) values.push_back(k.value);
+    Clip c;
+    c.assign(values);
+    ASSERT_EQ(c.samples.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(c.samples[i], cases[i].held);
+        if (std::fabs(cases[i].value) < 1.f) {
+            EXPECT_NEAR(c.at(i), cases[i].value, 0.5f / Clip::kUnit);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the mixer
 
 TEST(Mixer, QuietVoicePassesUnchangedToBothSides) {
+    std::vector<float> values;
+    for (int i = 0; i < 100; ++i) values.push_back(0.5f * float(i) / 100.f);
     Clip ramp;
-    for (int i = 0; i < 100; ++i) ramp.samples.push_back(0.5f * float(i) / 100.f);
+    ramp.assign(values);
     Mixer m;
     m.play(ramp);
     std::vector<float> out(200);
     m.mix(out.data(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_FLOAT_EQ(out[2 * i], ramp.samples[i]);
-        EXPECT_FLOAT_EQ(out[2 * i + 1], ramp.samples[i]);
+        EXPECT_FLOAT_EQ(out[2 * i], ramp.at(std::size_t(i)));
+        EXPECT_FLOAT_EQ(out[2 * i + 1], ramp.at(std::size_t(i)));
     }
 }
 
@@ -209,8 +231,10 @@ TEST(Mixer, ZeroPitchHoldsTheVoiceSilently) {
 
 TEST(Mixer, ManyLoudVoicesNeverClip) {
     Mixer m;
+    std::vector<float> values;
+    for (int i = 0; i < 441; ++i) values.push_back(i % 100 < 50 ? 1.f : -1.f);
     Clip square;
-    for (int i = 0; i < 441; ++i) square.samples.push_back(i % 100 < 50 ? 1.f : -1.f);
+    square.assign(values);
     for (int i = 0; i < Mixer::kMaxVoices; ++i) m.play(square, 1.f, 1.f + 0.01f * float(i), true);
     m.play(synth().clip("shot"), 1.f);
     std::vector<float> out(2 * 8192);
@@ -242,7 +266,7 @@ TEST(Mixer, LoopKeepsPlayingOneShotEnds) {
     m.mix(out.data(), 2000);
     EXPECT_TRUE(m.isPlaying(loop));
     EXPECT_FALSE(m.isPlaying(once));
-    EXPECT_FLOAT_EQ(out[2 * 1999], 0.2f);
+    EXPECT_FLOAT_EQ(out[2 * 1999], c.at(0));
     // A stop fades out within a few milliseconds rather than cutting with a click.
     m.stop(loop);
     EXPECT_FALSE(m.isPlaying(loop));
@@ -253,8 +277,10 @@ TEST(Mixer, LoopKeepsPlayingOneShotEnds) {
 }
 
 TEST(Mixer, MutedVoiceStaysInStep) {
+    std::vector<float> values;
+    for (int i = 0; i < 1000; ++i) values.push_back(float(i) / 2000.f);
     Clip ramp;
-    for (int i = 0; i < 1000; ++i) ramp.samples.push_back(float(i) / 2000.f);
+    ramp.assign(values);
     Mixer m;
     const int id = m.play(ramp);
     std::vector<float> out(2 * 300);
@@ -264,8 +290,8 @@ TEST(Mixer, MutedVoiceStaysInStep) {
     m.setMuted(id, false);
     m.mix(out.data(), 300);
     // Unmuting glides up over a few milliseconds, then the voice is exactly where it would be.
-    EXPECT_FLOAT_EQ(out[2 * 299], ramp.samples[599]);
-    EXPECT_LT(out[0], ramp.samples[300]);
+    EXPECT_FLOAT_EQ(out[2 * 299], ramp.at(599));
+    EXPECT_LT(out[0], ramp.at(300));
 }
 
 TEST(Mixer, VolumeAndPanShapeTheSides) {
@@ -275,7 +301,7 @@ TEST(Mixer, VolumeAndPanShapeTheSides) {
     m.setPan(id, -1.f);
     std::vector<float> out(2 * 400);
     m.mix(out.data(), 10);
-    EXPECT_FLOAT_EQ(out[0], 0.2f);
+    EXPECT_FLOAT_EQ(out[0], c.at(0) * 0.5f);
     EXPECT_EQ(out[1], 0.f);
     m.setPan(id, 1.f);
     m.setVolume(id, 1.f);
@@ -285,12 +311,12 @@ TEST(Mixer, VolumeAndPanShapeTheSides) {
     EXPECT_GT(out[0], 0.f);
     EXPECT_LT(out[1], 0.4f);
     EXPECT_EQ(out[2 * 399], 0.f);
-    EXPECT_FLOAT_EQ(out[2 * 399 + 1], 0.4f);
+    EXPECT_FLOAT_EQ(out[2 * 399 + 1], c.at(0));
     // Panned to the middle, each side carries the level's equal-power share.
     m.setPan(id, 0.f);
     m.mix(out.data(), 400);
-    EXPECT_NEAR(out[2 * 399], 0.4f * std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(out[2 * 399 + 1], 0.4f * std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(out[2 * 399], c.at(0) * std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(out[2 * 399 + 1], c.at(0) * std::sqrt(0.5f), 1e-6f);
 }
 
 /// The loudest sample of the left side of `out`, from frame `from` on.
@@ -310,13 +336,13 @@ TEST(Mixer, BusGainsAndADuckThatRecovers) {
     m.play(c, bed);
     std::vector<float> out(2 * 441);  // 10 ms blocks, as a device would pull
     m.mix(out.data(), 441);
-    EXPECT_FLOAT_EQ(out[2 * 440], 0.2f);
+    EXPECT_FLOAT_EQ(out[2 * 440], c.at(0) * 0.5f);
     // The shot: down within a few blocks, held, then back up over the release.
     m.duck(Bus::Ambience, 0.25f, 0.1f, 0.5f);
     for (int i = 0; i < 8; ++i) m.mix(out.data(), 441);
     EXPECT_NEAR(out[2 * 440], 0.05f, 0.01f);
     for (int i = 0; i < 70; ++i) m.mix(out.data(), 441);
-    EXPECT_FLOAT_EQ(out[2 * 440], 0.2f);
+    EXPECT_FLOAT_EQ(out[2 * 440], c.at(0) * 0.5f);
     EXPECT_FLOAT_EQ(m.duckGain(Bus::Ambience), 1.f);
     // Other buses never dip.
     m.duck(Bus::Ambience, 0.1f, 0.5f, 0.5f);
@@ -340,12 +366,14 @@ TEST(Mixer, LimiterHoldsPeaksUnderTheCeilingAndLetsGo) {
     const Clip quiet = constantClip(0.3f, 100);
     m.play(quiet);
     m.mix(out.data(), 100);
-    EXPECT_FLOAT_EQ(out[2 * 50], 0.3f);
+    EXPECT_FLOAT_EQ(out[2 * 50], quiet.at(0));
 }
 
 TEST(Mixer, DelayedStartAndStartingPartWay) {
+    std::vector<float> values;
+    for (int i = 0; i < 44100; ++i) values.push_back(float(i) / 88200.f);
     Clip ramp;
-    for (int i = 0; i < 44100; ++i) ramp.samples.push_back(float(i) / 88200.f);
+    ramp.assign(values);
     Mixer m;
     Mixer::Start later;
     later.delay = 0.01f;
@@ -354,19 +382,21 @@ TEST(Mixer, DelayedStartAndStartingPartWay) {
     m.mix(out.data(), 1000);
     EXPECT_TRUE(m.isPlaying(id));
     EXPECT_EQ(peakFrom(std::vector<float>(out.begin(), out.begin() + 2 * 441), 0), 0.f);
-    EXPECT_FLOAT_EQ(out[2 * (441 + 10)], ramp.samples[10]);
+    EXPECT_FLOAT_EQ(out[2 * (441 + 10)], ramp.at(10));
     m.stopAll();
     Mixer::Start partWay;
     partWay.from = 0.5f;
     m.play(ramp, partWay);
     m.mix(out.data(), 1);
-    EXPECT_FLOAT_EQ(out[0], ramp.samples[22050]);
+    EXPECT_FLOAT_EQ(out[0], ramp.at(22050));
 }
 
 TEST(Mixer, LowPassDullsHighNotesAndSparesLowOnes) {
     const auto level = [](float hz, float cutoff) {
+        std::vector<float> values;
+        for (int i = 0; i < 8820; ++i) values.push_back(0.5f * std::sin(6.2831853f * hz * float(i) / 44100.f));
         Clip tone;
-        for (int i = 0; i < 8820; ++i) tone.samples.push_back(0.5f * std::sin(6.2831853f * hz * float(i) / 44100.f));
+        tone.assign(values);
         Mixer m;
         const int id = m.play(tone);
         m.setLowPass(id, cutoff);

@@ -19,12 +19,14 @@ struct Sides {
     float left = 0.f, right = 0.f;
 };
 Sides heard(const Placement& p) {
-    Clip noise;
+    std::vector<float> values;
     std::uint32_t x = 7;
     for (int i = 0; i < 44100; ++i) {
         x = x * 1664525u + 1013904223u;
-        noise.samples.push_back(0.5f * (float(x >> 8) / float(1u << 24) - 0.5f));
+        values.push_back(0.5f * (float(x >> 8) / float(1u << 24) - 0.5f));
     }
+    Clip noise;
+    noise.assign(values);
     Mixer m;
     const int id = m.play(noise, p.gain);
     m.setPan(id, p.pan);

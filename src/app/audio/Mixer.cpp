@@ -14,6 +14,8 @@ constexpr float kFadeSeconds = 0.008f;
 constexpr float kDuckAttackSeconds = 0.03f;
 /// How fast the limiter lets go after a loud peak.
 constexpr float kLimiterReleaseSeconds = 0.08f;
+/// A clip's sample step as a value (clips are held as 16-bit steps).
+constexpr float kPerStep = 1.f / Clip::kUnit;
 
 /// The one-pole low-pass's coefficient for a cutoff; 1 passes everything.
 float filterCoefficient(float hz, int rate) {
@@ -181,7 +183,7 @@ bool Mixer::render(Voice& v, float* out, int frames) const {
         if (v.delay > 0) return true;
     }
     if (v.pitch <= 0.f) return true;
-    const std::vector<float>& s = v.clip->samples;
+    const std::vector<std::int16_t>& s = v.clip->samples;
     const double size = double(s.size());
     const double step = double(v.pitch) * v.clip->sampleRate / rate_;
     if (v.started && !v.stopping && v.left.left == 0 && v.right.left == 0 && v.filter.left == 0)
@@ -193,8 +195,9 @@ bool Mixer::render(Voice& v, float* out, int frames) const {
         }
         const std::size_t i = std::size_t(v.position);
         const float frac = float(v.position - double(i));
-        const float next = i + 1 < s.size() ? s[i + 1] : (v.loop ? s[0] : 0.f);
-        float sample = s[i] + (next - s[i]) * frac;
+        const float here = float(s[i]);
+        const float next = i + 1 < s.size() ? float(s[i + 1]) : (v.loop ? float(s[0]) : 0.f);
+        float sample = (here + (next - here) * frac) * kPerStep;
         const float a = v.filter.next();
         if (a < 1.f) sample = v.low += a * (sample - v.low);
         if (v.stopping) {
@@ -216,12 +219,13 @@ namespace {
 /// Adds `frames` interpolated samples from `position` on, none of which needs the sample past
 /// the clip's last: the loop a voice spends nearly all its time in.
 template <bool Filtered>
-double runInside(const float* s, double position, double step, float left, float right, float a, float& low,
+double runInside(const std::int16_t* s, double position, double step, float left, float right, float a, float& low,
                  float* out, int frames) {
     for (int f = 0; f < frames; ++f) {
         const std::size_t i = std::size_t(position);
         const float frac = float(position - double(i));
-        float sample = s[i] + (s[i + 1] - s[i]) * frac;
+        const float here = float(s[i]);
+        float sample = (here + (float(s[i + 1]) - here) * frac) * kPerStep;
         if constexpr (Filtered) sample = low += a * (sample - low);
         out[2 * f] += sample * left;
         out[2 * f + 1] += sample * right;
@@ -235,7 +239,7 @@ double runInside(const float* s, double position, double step, float left, float
 bool Mixer::renderSteady(Voice& v, float* out, int frames, double step) const {
     // Most voices most of the time: nothing gliding, nothing fading; the same sums without the
     // checks, in stretches that stay clear of the clip's end.
-    const std::vector<float>& s = v.clip->samples;
+    const std::vector<std::int16_t>& s = v.clip->samples;
     const std::size_t count = s.size();
     const double size = double(count);
     const float left = v.left.now, right = v.right.now, a = v.filter.now;
@@ -259,8 +263,9 @@ bool Mixer::renderSteady(Voice& v, float* out, int frames, double step) const {
         // The last sample: what follows it is the start again, or silence.
         const std::size_t i = std::size_t(position);
         const float frac = float(position - double(i));
-        const float next = i + 1 < count ? s[i + 1] : (v.loop ? s[0] : 0.f);
-        float sample = s[i] + (next - s[i]) * frac;
+        const float here = float(s[i]);
+        const float next = i + 1 < count ? float(s[i + 1]) : (v.loop ? float(s[0]) : 0.f);
+        float sample = (here + (next - here) * frac) * kPerStep;
         if (filtered) sample = low += a * (sample - low);
         out[2 * f] += sample * left;
         out[2 * f + 1] += sample * right;

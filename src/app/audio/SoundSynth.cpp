@@ -44,7 +44,7 @@ SoundSynth::SoundSynth() {
         clips_.emplace(std::move(name), std::move(c));
     }
     silent_.name = "";
-    silent_.samples.assign(synth::samplesFor(0.05f), 0.f);
+    silent_.samples.assign(synth::samplesFor(0.05f), 0);
     silent_.missing = true;
 }
 

@@ -56,12 +56,11 @@ Clip finish(const std::string& name, std::vector<float> s, float peak, bool loop
     for (float v : s) most = std::max(most, std::fabs(v));
     if (most > 0.f)
         for (float& v : s) v *= peak / most;
-    // Loops are made longer and cut to length, and some grow on the way: a clip kept for the
-    // whole run holds exactly its samples (the hunt's bed alone had twice its length reserved).
-    s.shrink_to_fit();
+    // Kept as 16-bit steps, exactly as many as it has (loops are made longer and cut to
+    // length, and the float vector carries the room it grew to).
     Clip c;
     c.name = name;
-    c.samples = std::move(s);
+    c.assign(s);
     c.sampleRate = kRate;
     c.loop = loop;
     return c;
