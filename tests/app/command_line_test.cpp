@@ -1,6 +1,7 @@
 // The command line: good options parse, bad ones end with status 2 and one clear line.
 
 #include "app/core/CommandLine.h"
+#include "app/core/PictureParts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST(CommandLineTest, BadOptionsEndWithStatusTwo) {
         {"--replay", "r.rec", "--data-dir", "/tmp"},
         {"--quality", "ultra"}, {"--quality"}, {"--render-scale", "0.4"}, {"--render-scale", "1.5"},
         {"--render-scale", "half"}, {"--render-scale", "0.7x"}, {"--render-scale", "nan"},
+        {"--leave-out", "clouds"}, {"--leave-out", "Ground"}, {"--leave-out", "sky,cloud"}, {"--leave-out"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -74,6 +76,17 @@ TEST(CommandLineTest, PictureOptionsParse) {
     EXPECT_EQ(parse({"--render-scale", "auto", "--quality", "low"}, a), std::nullopt);
     EXPECT_EQ(a.renderScale, "auto");
     EXPECT_FALSE(a.gles);
+    EXPECT_TRUE(a.leaveOut.empty());
+    // Parts left out, to measure them: given together or one option at a time.
+    Options m;
+    EXPECT_EQ(parse({"--leave-out", "ground,sky", "--leave-out", "interface"}, m), std::nullopt);
+    std::string error;
+    const auto parts = PictureParts::parse(m.leaveOut, error);
+    ASSERT_TRUE(parts) << error;
+    for (PicturePart p : {PicturePart::Ground, PicturePart::Sky, PicturePart::Interface}) EXPECT_TRUE(parts->leftOut(p));
+    for (PicturePart p : {PicturePart::Shadows, PicturePart::Hand, PicturePart::Grass}) EXPECT_FALSE(parts->leftOut(p));
+    // Every part the help names can be left out by that name.
+    for (const std::string& name : PictureParts::names()) EXPECT_TRUE(PictureParts::parse({name}, error)) << name;
 }
 
 // An option the run would not use is refused by name in one line, not dropped; the same
@@ -96,6 +109,7 @@ TEST(CommandLineTest, OptionsARunWouldNotUseAreRefusedByName) {
         {{"--headless", "--mission", "2", "--frame-report", "f.txt"}, "--frame-report"},
         {{"--soak", "5", "--idle", "--frame-report", "f.txt"}, "--frame-report"},
         {{"--validate", "--screenshot-after", "1", "a.png"}, "--screenshot-after"},
+        {{"--headless", "--mission", "2", "--leave-out", "sky"}, "--leave-out"},
     };
     for (const auto& c : refused) {
         Options o;

@@ -1,5 +1,7 @@
 #include "app/core/CommandLine.h"
 
+#include "app/core/PictureParts.h"
+
 #include "platform/FileRead.h"
 
 #include <CLI/CLI.hpp>
@@ -74,6 +76,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
             return "expected a number from 0.5 to 1 or auto, got " + v;
         });
     app.add_flag("--gles", o.gles, "Draw through an OpenGL ES 3.0 context, as a phone does");
+    app.add_option("--leave-out", o.leaveOut,
+                   "PART,...: draw the picture without these parts, to measure what each costs (shadows, hand, "
+                   "models, trees, grass, ground, sky, water, effects, snow, interface)")
+        ->delimiter(',')
+        ->check([](const std::string& v) {
+            std::string error;
+            return PictureParts::parse({v}, error) ? std::string() : error;
+        });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -118,7 +128,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     // Headless nothing is drawn, so there is no picture to save and no drawing to time; a soak
     // always runs headless.
     if (o.headless || o.soak >= 0 || o.validate)
-        for (const char* windowOnly : {"--screenshot-after", "--frame-report"})
+        for (const char* windowOnly : {"--screenshot-after", "--frame-report", "--leave-out"})
             if (app.count(windowOnly)) {
                 std::cerr << windowOnly << " needs the window; this run is headless\n";
                 return 2;

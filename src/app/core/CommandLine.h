@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tg {
 
@@ -33,6 +34,7 @@ struct Options {
     std::string quality;      // "low", "medium", "high"; empty: the stored setting
     std::string renderScale;  // "0.5" to "1" or "auto"; empty: 1
     bool gles = false;        // draw through an OpenGL ES 3.0 context
+    std::vector<std::string> leaveOut;  // parts of the picture not drawn (PictureParts names)
 };
 
 /// Parses argv. Returns the exit status to end with when the program should not run

@@ -84,7 +84,9 @@ Quality Renderer::wantedQuality(const Engine& engine) {
 
 void Renderer::renderShadows(FrameContext& f, FrameUniforms::Block& block) {
     block.sunDir.w = 0.f;
-    if (profile_.shadowMapSize <= 0 || !shadow_.ready() || f.view.light.towardSun.y <= 0.02f) return;
+    if (profile_.shadowMapSize <= 0 || !shadow_.ready() || f.view.light.towardSun.y <= 0.02f ||
+        !shows(PicturePart::Shadows))
+        return;
     const float reach = profile_.shadowDistance;
     // Where the level allows, the map is redrawn every few frames only: between redraws the
     // last picture and the matrix it was drawn with still hold, as the map reaches well past
@@ -140,20 +142,21 @@ void Renderer::drawWorld(FrameContext& f) {
     // The view mirrors the engine's axes into OpenGL's: fronts arrive wound clockwise.
     glFrontFace(GL_CW);
     glDepthRangef(0.f, kHandDepth);
-    models_.drawInHand(f, now_ - shotTime_);
+    if (shows(PicturePart::Hand)) models_.drawInHand(f, now_ - shotTime_);
     glDepthRangef(kHandDepth, 1.f);
-    models_.draw(f, ground_);
-    trees_.draw(f);
-    vegetation_.draw(f);
-    ground_.draw(f);
-    models_.drawMarkers(f, ground_);
-    sky_.draw(f);
-    water_.draw(f);
+    if (shows(PicturePart::Models)) models_.draw(f, ground_);
+    if (shows(PicturePart::Trees)) trees_.draw(f);
+    if (shows(PicturePart::Grass)) vegetation_.draw(f);
+    if (shows(PicturePart::Ground)) ground_.draw(f);
+    if (shows(PicturePart::Models)) models_.drawMarkers(f, ground_);
+    if (shows(PicturePart::Sky)) sky_.draw(f);
+    if (shows(PicturePart::Water)) water_.draw(f);
     hits_.update(view_);
     const Lighting& l = view_.light;
-    effects_.draw(hits_.sprites(), f.viewProjection, view_.eye, view_.rotation,
-                  glm::sqrt(l.skyAmbient + l.sun * (0.85f * std::max(l.towardSun.y, 0.f))) * 0.8f);
-    snow_.draw(f);
+    if (shows(PicturePart::Effects))
+        effects_.draw(hits_.sprites(), f.viewProjection, view_.eye, view_.rotation,
+                      glm::sqrt(l.skyAmbient + l.sun * (0.85f * std::max(l.towardSun.y, 0.f))) * 0.8f);
+    if (shows(PicturePart::Snow)) snow_.draw(f);
     glDepthRangef(0.f, 1.f);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -212,6 +215,10 @@ void Renderer::draw(const Engine& engine, int width, int height, const AdScreen&
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    if (!shows(PicturePart::Interface)) {
+        Gl::check("frame");
+        return;
+    }
     ui_.begin(width, height);
     if (view_.hasCamera) {
         if (view_.scope) ui_.scope(view_);

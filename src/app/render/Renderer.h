@@ -22,6 +22,7 @@
 // SceneLighting, the haze, the grade and the wind. Lighting is linear and finished per pixel
 // (tone curve, gamma, grade), so the world needs no extra pass when drawn straight to the window.
 
+#include "app/core/PictureParts.h"
 #include "app/render/BodyCooling.h"
 #include "app/render/EffectsPass.h"
 #include "app/render/FrameContext.h"
@@ -59,6 +60,8 @@ struct RenderOptions {
     /// the interface alone, and the world's programs follow a pass a frame (warmUp()), or all
     /// at once in the first frame that has a camera, whichever comes first.
     bool worldAtStart = true;
+    /// Parts not drawn, to measure what each costs (the player never leaves any out).
+    PictureParts leftOut;
 };
 
 class Renderer {
@@ -88,6 +91,7 @@ public:
     const RenderScale& scale() const { return options_.scale; }
 
 private:
+    bool shows(PicturePart p) const { return !options_.leftOut.leftOut(p); }
     /// The level for this frame: the run's own, else the stored setting.
     Quality wantedQuality(const Engine& engine);
     bool applyQuality(Quality q);

@@ -121,6 +121,7 @@ private:
         std::string error;
         if (!options_.renderScale.empty())
             if (auto scale = RenderScale::parse(options_.renderScale, error)) r.scale = *scale;
+        if (auto parts = PictureParts::parse(options_.leaveOut, error)) r.leftOut = *parts;
         // The splash shows only the interface: the world's programs build while it shows.
         r.worldAtStart = !startsAtSplash();
         return r;
