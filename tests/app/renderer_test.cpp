@@ -268,6 +268,24 @@ TEST_F(WindowRendererTest, AWallCastsItsShadowOnTheGroundNearTheEye) {
     EXPECT_EQ(renderer->quality().level, Quality::Medium);
 }
 
+// With nothing near enough to cast into the shadow map, none is drawn; the frame a caster
+// comes near, its shadow is there.
+TEST_F(WindowRendererTest, AShadowFallsInTheFirstFrameItsCasterComesNear) {
+    engine.findByName("Ground")->add<GroundLook>()->vegetation = 0.f;
+    Model* wall = box({0, 1.5f, 300}, {0.6f, 0.6f, 0.6f, 1}, {4, 3, 0.3f});  // far beyond the map's reach
+    for (int i = 0; i < 4; ++i) draw();
+    const Rgb open = at(137, 166), lit = at(229, 166);
+    EXPECT_GT(open.sum() * 10, lit.sum() * 8) << open.sum() << " vs " << lit.sum();  // no shadow there yet
+    wall->object().setPosition({0, 1.5f, 10});
+    draw();
+    const Rgb shade = at(137, 166);
+    EXPECT_LT(shade.sum() * 10, lit.sum() * 7) << shade.sum() << " vs " << lit.sum();
+    // And it goes when the caster does.
+    wall->object().setPosition({0, 1.5f, 300});
+    draw();
+    EXPECT_GT(at(137, 166).sum() * 10, lit.sum() * 8);
+}
+
 TEST_F(WindowRendererTest, AStoredQualityOutOfRangeDrawsAtMediumWithOneLine) {
     engine.settings().setInt(QualityChoice::kKey, 9);
     Log::clear();

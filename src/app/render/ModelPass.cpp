@@ -284,16 +284,29 @@ void ModelPass::drawInHand(const FrameContext& f, double since) {
     lit_.set("uFill", Vec4(0.f));
 }
 
+namespace {
+
+/// The models the shadow map holds: all but what the hunter holds, the see-through and the
+/// glowing, standing near enough to the eye for the map to reach their shadows.
+bool castsShadowHere(const ModelDraw& d, const WorldView& v, float reach) {
+    if (d.inHand || d.seenThrough || !ModelPass::draws(d) || d.emission > 0.f) return false;
+    const Vec3 at(d.world[3]);
+    const Vec2 off(at.x - v.eye.x, at.z - v.eye.z);
+    return glm::dot(off, off) <= reach * reach * 1.6f;
+}
+
+} // namespace
+
+bool ModelPass::castsShadow(const WorldView& v, float reach) {
+    return std::any_of(v.models.begin(), v.models.end(), [&](const ModelDraw& d) { return castsShadowHere(d, v, reach); });
+}
+
 void ModelPass::drawDepth(const FrameContext& f, const Mat4& light, float reach) {
     const WorldView& v = f.view;
     depth_.use();
     depth_.set("uLight", light);
-    const float reach2 = reach * reach * 1.6f;
     for (const ModelDraw& d : v.models) {
-        if (d.inHand || d.seenThrough || !draws(d) || d.emission > 0.f) continue;
-        const Vec3 at(d.world[3]);
-        const Vec2 off(at.x - v.eye.x, at.z - v.eye.z);
-        if (glm::dot(off, off) > reach2) continue;
+        if (!castsShadowHere(d, v, reach)) continue;
         if (d.animal) {
             // Shadows are soft and small: the coarsest body casts them.
             depthSkinned_.use();

@@ -38,6 +38,8 @@ public:
     static bool anyInHand(const WorldView& v);
     /// Shadow casters near the eye into the shadow map: animals, rocks, the jeep, gates.
     void drawDepth(const FrameContext& f, const Mat4& lightViewProjection, float reach);
+    /// Whether anything drawDepth() would draw stands within `reach` of the eye.
+    static bool castsShadow(const WorldView& view, float reach);
 
 private:
     struct CachedMesh {

@@ -88,6 +88,13 @@ void Renderer::renderShadows(FrameContext& f, FrameUniforms::Block& block) {
         !shows(PicturePart::Shadows))
         return;
     const float reach = profile_.shadowDistance;
+    // With nothing near enough to cast into the map, the map would be empty and every look-up
+    // in it lit: no map is drawn and nothing reads it, the same picture for less. The first
+    // caster to come near draws it at once.
+    if (!ModelPass::castsShadow(f.view, reach) && !trees_.castsShadow()) {
+        shadowAge_ = 1 << 20;
+        return;
+    }
     // Where the level allows, the map is redrawn every few frames only: between redraws the
     // last picture and the matrix it was drawn with still hold, as the map reaches well past
     // what a frame's walk or turn brings into view; moving casters' shadows trail by a frame.

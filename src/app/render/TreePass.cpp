@@ -11,6 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -344,6 +345,11 @@ void TreePass::draw(const FrameContext& f) {
         }
     }
     glEnable(GL_CULL_FACE);
+}
+
+bool TreePass::castsShadow() const {
+    if (!picturesReady_) return false;
+    return std::any_of(kinds_.begin(), kinds_.end(), [](const auto& kv) { return !kv.second.casters.empty(); });
 }
 
 void TreePass::drawDepth(const FrameContext& f, const Mat4& light, float) {

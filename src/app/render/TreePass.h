@@ -34,6 +34,8 @@ public:
     void draw(const FrameContext& f);
     /// Whole trees near the eye into the shadow map (their crowns cut out by the leaf picture).
     void drawDepth(const FrameContext& f, const Mat4& lightViewProjection, float reach);
+    /// Whether drawDepth() would draw any tree this frame (after prepare()).
+    bool castsShadow() const;
 
 private:
     struct Kind {
