@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tg {
@@ -22,7 +21,6 @@ public:
 
     void leaveOut(PicturePart p) { bits_ |= 1u << unsigned(p); }
     bool leftOut(PicturePart p) const { return bits_ & (1u << unsigned(p)); }
-    bool any() const { return bits_ != 0; }
 
 private:
     std::uint32_t bits_ = 0;

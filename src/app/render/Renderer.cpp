@@ -65,7 +65,7 @@ bool Renderer::applyQuality(Quality q) {
     profile_ = p;
     profileSet_ = true;
     if (p.shadowMapSize > 0) shadow_.resize(p.shadowMapSize);
-    shadowAge_ = 1 << 20;
+    shadowAge_ = kShadowDue;
     Log::info(std::string("Picture quality ") + qualityName(q) + ", render scale " + options_.scale.describe());
     return true;
 }
@@ -92,7 +92,7 @@ void Renderer::renderShadows(FrameContext& f, FrameUniforms::Block& block) {
     // in it lit: no map is drawn and nothing reads it, the same picture for less. The first
     // caster to come near draws it at once.
     if (!ModelPass::castsShadow(f.view, reach) && !trees_.castsShadow()) {
-        shadowAge_ = 1 << 20;
+        shadowAge_ = kShadowDue;
         return;
     }
     // Where the level allows, the map is redrawn every few frames only: between redraws the

@@ -130,7 +130,9 @@ private:
     WorldView view_;
     UiLayout layout_;
     RenderStats stats_;
-    int shadowAge_ = 1 << 20;  // frames since the shadow map was drawn
+    /// An age that makes the next frame with casters draw the shadow map.
+    static constexpr int kShadowDue = 1 << 20;
+    int shadowAge_ = kShadowDue;  // frames since the shadow map was drawn
     Quality shadowFor_ = Quality::Medium;
     Vec3 shadowSun_{0.f}, shadowEye_{0.f};
     int shotsSeen_ = -1;

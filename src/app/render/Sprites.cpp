@@ -89,7 +89,7 @@ Picture ring(int size, float width) {
         const float inner = smooth(half * (1.f - width) - 0.5f, half * (1.f - width) + 0.5f, d);
         return std::pair{1.f, std::min(outer, inner)};
     });
-    return c.p;
+    return std::move(c.p);
 }
 
 float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -149,7 +149,6 @@ Picture scopeMask(int size) {
     Canvas c(size, size);
     const float px = 2.f / float(size);
     c.shade([&](float u, float v) { return std::pair{0.f, Sprites::scopeMaskAlpha(std::hypot(u, v), px)}; });
-    c.p.coverage = true;
     return std::move(c.p);
 }
 

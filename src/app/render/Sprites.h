@@ -16,9 +16,6 @@ struct Picture {
     std::vector<std::uint8_t> rgba;  // rows top first
     /// Pixels at each edge that keep their size when the picture stretches (0: stretch it all).
     int border = 0;
-    /// Only its alpha counts: drawn wholly in the widget's colour, it is kept on the GPU at a
-    /// byte a pixel (the scope's large mask).
-    bool coverage = false;
 
     /// Alpha of pixel (x, y), row 0 at the top.
     std::uint8_t alphaAt(int x, int y) const { return rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3]; }

@@ -54,8 +54,8 @@ void UiBatch::quad(Vec2 min, Vec2 max, Vec2 uvBottomLeft, Vec2 uvTopRight, const
     vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
 }
 
-void UiBatch::rect(const Vec4& r, const Vec4& color, const Texture* picture, const Vec4& uv, bool coverage) {
-    use(picture, coverage && picture);
+void UiBatch::rect(const Vec4& r, const Vec4& color, const Texture* picture, const Vec4& uv) {
+    use(picture, false);
     quad(Vec2(r.x, r.y), Vec2(r.x + r.z, r.y + r.w), Vec2(uv.x, uv.y), Vec2(uv.z, uv.w), color);
 }
 

@@ -26,10 +26,8 @@ public:
     /// Starts a frame on a screen of `width` x `height` pixels (blending on, depth off).
     void begin(int width, int height);
     /// A rectangle (x, y, width, height), tinted; with a picture, `uv` picks its part
-    /// (u0, v0 at the bottom left, u1, v1 at the top right); a `coverage` picture is one
-    /// channel of alpha, drawn in `color`.
-    void rect(const Vec4& rect, const Vec4& color, const Texture* picture = nullptr, const Vec4& uv = {0, 1, 1, 0},
-              bool coverage = false);
+    /// (u0, v0 at the bottom left, u1, v1 at the top right).
+    void rect(const Vec4& rect, const Vec4& color, const Texture* picture = nullptr, const Vec4& uv = {0, 1, 1, 0});
     /// A plain triangle, tinted (any winding).
     void triangle(Vec2 a, Vec2 b, Vec2 c, const Vec4& color);
     /// Plain triangles whose corners carry their own colours.

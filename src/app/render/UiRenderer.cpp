@@ -50,15 +50,8 @@ const Texture& UiRenderer::sprite(SpriteShape shape) {
     const auto i = std::size_t(shape);
     if (!made_[i]) {
         const Picture p = Sprites::draw(shape);
-        if (p.coverage) {
-            std::vector<std::uint8_t> alpha(p.rgba.size() / 4);
-            for (std::size_t k = 0; k < alpha.size(); ++k) alpha[k] = p.rgba[4 * k + 3];
-            sprites_[i].upload(p.width, p.height, Texture::Format::Coverage, alpha.data());
-        } else {
-            sprites_[i].upload(p.width, p.height, Texture::Format::Rgba, p.rgba.data());
-        }
+        sprites_[i].upload(p.width, p.height, Texture::Format::Rgba, p.rgba.data());
         borders_[i] = p.border;
-        coverage_[i] = p.coverage;
         made_[i] = true;
     }
     return sprites_[i];
@@ -91,18 +84,17 @@ void UiRenderer::image(SpriteShape shape, const ScreenRect& r, const Vec4& color
     }
     const Texture& tex = sprite(shape);
     const int b = border(shape);
-    const bool coverage = coverage_[std::size_t(shape)];
     if (fill < 1.f) {
         // A bar: the part that is full, cut from the picture as it would be from a stretched one.
         fill = clamp01(fill);
         if (fill <= 0.f) return;
         const ScreenRect part = fillVertical ? ScreenRect{r.x, r.y, r.w, r.h * fill} : ScreenRect{r.x, r.y, r.w * fill, r.h};
         const Vec4 uv = fillVertical ? Vec4(0, 1, 1, 1 - fill) : Vec4(0, 1, fill, 0);
-        batch_.rect({part.x, part.y, part.w, part.h}, color, &tex, uv, coverage);
+        batch_.rect({part.x, part.y, part.w, part.h}, color, &tex, uv);
         return;
     }
     if (b <= 0) {
-        batch_.rect({r.x, r.y, r.w, r.h}, color, &tex, {0, 1, 1, 0}, coverage);
+        batch_.rect({r.x, r.y, r.w, r.h}, color, &tex);
         return;
     }
     // Nine slices: the corners at their own size (shrunk to fit a small box), edges and middle stretched.
@@ -116,7 +108,7 @@ void UiRenderer::image(SpriteShape shape, const ScreenRect& r, const Vec4& color
         for (int xi = 0; xi < 3; ++xi) {
             const float w = xs[xi + 1] - xs[xi], h = ys[yi + 1] - ys[yi];
             if (w <= 0 || h <= 0) continue;
-            batch_.rect({xs[xi], ys[yi], w, h}, color, &tex, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]}, coverage);
+            batch_.rect({xs[xi], ys[yi], w, h}, color, &tex, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]});
         }
 }
 

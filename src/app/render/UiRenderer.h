@@ -68,7 +68,6 @@ private:
     static constexpr int kShapes = int(SpriteShape::Ring) + 1;
     std::array<Texture, kShapes> sprites_;
     std::array<int, kShapes> borders_{};
-    std::array<bool, kShapes> coverage_{};  // the texture holds alpha alone
     std::array<bool, kShapes> made_{};
     int width_ = 1, height_ = 1;
     float scale_ = 1.f;  // pixels per unit of a 1280 x 720 screen
